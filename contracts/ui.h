@@ -15,8 +15,8 @@ class UI {
   virtual void addCheckButton(const char* label, float* zone) = 0;
   virtual void addVerticalSlider(const char* label, float* zone, float init, float min, float max,
                                  float step) = 0;
-  virtual void addHorizontalSlider(const char* label, float* zone, float init, float min,
-                                   float max, float step) = 0;
+  virtual void addHorizontalSlider(const char* label, float* zone, float init, float min, float max,
+                                   float step) = 0;
   virtual void addNumEntry(const char* label, float* zone, float init, float min, float max,
                            float step) = 0;
 

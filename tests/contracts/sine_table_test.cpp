@@ -1,11 +1,12 @@
+#include "contracts/sine_table.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
-#include "support/bits.h"
-#include "contracts/sine_table.h"
 #include "contracts/table_oscillator.h"
+#include "support/bits.h"
 
 namespace {
 

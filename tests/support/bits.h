@@ -19,6 +19,5 @@ inline float floatOfBits(uint32_t u) {
 }
 
 // Equal bit patterns, with both values printed on failure.
-#define EXPECT_BITS_EQ(expected, actual)                                              \
-  EXPECT_EQ(bitsOf(expected), bitsOf(actual)) << "expected " << (expected) << " got " \
-                                              << (actual)
+#define EXPECT_BITS_EQ(expected, actual) \
+  EXPECT_EQ(bitsOf(expected), bitsOf(actual)) << "expected " << (expected) << " got " << (actual)

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, only those that are missing.
+#   scripts/setup.sh          what building and the demo need
+#   scripts/setup.sh --test   that, plus what the test configurations need
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config   # build
+  googletest libgtest-dev            # unit tests (GoogleTest)
+  libbenchmark-dev                   # benchmarks (Google Benchmark)
+  libcli11-dev                       # the movra command line
+  libsndfile1-dev                    # audio files
+  sox gnuplot-nox                    # demo spectrograms, envelope picture
+)
+if [[ "${1:-}" == "--test" ]]; then
+  packages+=(
+    clang libclang-rt-14-dev         # sanitizers and libFuzzer
+    puredata-core puredata-dev       # the Pure Data bridge and its tests
+  )
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
