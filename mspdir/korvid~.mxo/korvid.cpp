@@ -1,0 +1,161 @@
+#include "korvid.h"
+
+#include <cmath>
+#include <mutex>
+
+#include "contracts/table_oscillator.h"
+
+namespace korvid {
+
+float mydsp::ftbl0[kEnvelopeSize];
+float mydsp::ftbl1[kEnvelopeSize];
+float mydsp::ftbl2[kEnvelopeSize];
+float mydsp::ftbl3[kEnvelopeSize];
+float mydsp::ftbl4[kEnvelopeSize];
+float mydsp::ftbl5[kEnvelopeSize];
+float mydsp::ftbl6[kEnvelopeSize];
+float mydsp::ftbl7[kEnvelopeSize];
+float mydsp::ftbl8[kEnvelopeSize];
+float mydsp::ftbl9[movra::kSineTableSize];
+
+namespace {
+
+// Envelope value at position x = k + w1, interpolating entries k and k+1.
+// At k = 100 (w1 = 0) only the last entry is read.
+inline float envelopeValue(const float* table, int k, float w0, float w1) {
+  if (k >= kEnvelopeSize - 1) return w0 * table[kEnvelopeSize - 1];
+  return (w0 * table[k]) + (w1 * table[k + 1]);
+}
+
+}  // namespace
+
+void mydsp::classInit(int /*samplingRate*/) {
+  float* const envelopes[kEnvelopeCount] = {ftbl0, ftbl1, ftbl2, ftbl3, ftbl4,
+                                            ftbl5, ftbl6, ftbl7, ftbl8};
+  for (int n = 0; n < kEnvelopeCount; ++n) fillEnvelopeTable(n, envelopes[n]);
+  movra::fillSineTable(ftbl9);
+}
+
+void mydsp::buildUserInterface(UI* ui) {
+  ui->openVerticalBox("korvid");
+  ui->closeBox();
+}
+
+void mydsp::init(int samplingRate) {
+  // The tables' values never change, so they are filled once per load; a
+  // later init would only store the same values while other instances read
+  // them.
+  static std::once_flag filled;
+  std::call_once(filled, classInit, samplingRate);
+  instanceInit(samplingRate);
+}
+
+void mydsp::instanceInit(int samplingRate) {
+  iSampleRate = samplingRate;
+  iRampSelect[1] = 0;
+  iRampCount[0] = 0;
+  iRampCount[1] = 0;
+  fElapsedSelect[1] = 0.0f;
+  fElapsed[0] = 0.0f;
+  fElapsed[1] = 0.0f;
+  fInvSampleRate = 1.0f / static_cast<float>(iSampleRate);
+  fModPhase[0] = 0.0f;
+  fModPhase[1] = 0.0f;
+  fCarPhase[0] = 0.0f;
+  fCarPhase[1] = 0.0f;
+}
+
+// Selector n in 0..7, compared exactly, picks ftbl(8 - n); every other value
+// (fractions, 8 and above, negatives, NaN) picks ftbl0. -0 == 0, so it picks
+// ftbl8.
+const float* mydsp::envelopeFor(float selector) {
+  static const float* const byValue[8] = {ftbl8, ftbl7, ftbl6, ftbl5, ftbl4, ftbl3, ftbl2, ftbl1};
+  const float* table = ftbl0;
+  for (int n = 7; n >= 0; --n) {
+    if (selector == static_cast<float>(n)) table = byValue[n];
+  }
+  return table;
+}
+
+void mydsp::compute(int count, float** inputs, float** outputs) {
+  const float* in0 = inputs[0];  // reset
+  const float* in1 = inputs[1];  // envelope duration, samples
+  const float* in2 = inputs[2];  // amplitude
+  const float* in3 = inputs[3];  // carrier frequency, times in4
+  const float* in4 = inputs[4];
+  const float* in5 = inputs[5];  // modulation index at envelope value 1
+  const float* in6 = inputs[6];  // modulation index at envelope value 0
+  const float* in7 = inputs[7];  // modulator ratio
+  const float* in8 = inputs[8];  // amplitude envelope selector
+  const float* in9 = inputs[9];  // index envelope selector
+  float* out0 = outputs[0];      // input 10 is never read
+  if (count <= 0) return;
+
+  // State in locals: the output may alias an input, so members would be
+  // reloaded after every store.
+  const float* sine = ftbl9;
+  const float inv = fInvSampleRate;
+  // The counting values [0] are written every sample before they are read.
+  int rampSelect[2] = {0, iRampSelect[1]};
+  float elapsedSelect[2] = {0.0f, fElapsedSelect[1]};
+  int ramp = iRampCount[1];
+  float elapsed = fElapsed[1];
+  float modPhase = fModPhase[1];
+  float carPhase = fCarPhase[1];
+
+  for (int i = 0; i < count; ++i) {
+    // Reset: 1 for every value that does not truncate to 0, so the pairs are
+    // only ever indexed by 0 or 1 and no out-of-range float becomes an int.
+    const float reset = in0[i];
+    const int s = (reset > -1.0f && reset < 1.0f) ? 0 : 1;
+
+    const int nextRamp = ramp + 1;
+    rampSelect[0] = nextRamp < 101 ? nextRamp : 100;
+    ramp = rampSelect[s];
+
+    const float duration = in1[i];
+    const float nextElapsed = elapsed + 1.0f;
+    elapsedSelect[0] = duration < nextElapsed ? duration : nextElapsed;
+    elapsed = elapsedSelect[s];
+
+    // Envelope position 0..100. A duration of 0, a negative one or NaN can
+    // give a position beyond 100 or NaN; both are taken as 100.
+    const float p = elapsed / duration;
+    float x = 0.0f;
+    if (!(0.0f > p)) {
+      x = p * 100.0f;
+      if (!(x <= 100.0f)) x = 100.0f;
+    }
+    const int k = static_cast<int>(x);
+    const float w1 = x - std::floor(x);
+    const float w0 = (std::floor(x) + 1.0f) - x;
+
+    const float amp = envelopeValue(envelopeFor(in8[i]), k, w0, w1) * in2[i];
+    const float lo = in6[i];
+    const float index = (envelopeValue(envelopeFor(in9[i]), k, w0, w1) * (in5[i] - lo)) + lo;
+    const float freq = in3[i] * in4[i];
+    const float ratio = in7[i];
+
+    modPhase = movra::wrapPhase(((ratio * freq) * inv) + modPhase);
+    const float m = movra::sineLookup(sine, modPhase);
+    carPhase = movra::wrapPhase((((((m * ratio) * index) + 1.0f) * freq) * inv) + carPhase);
+    const float c = movra::sineLookup(sine, carPhase);
+
+    const float gain = static_cast<float>(ramp) * 0.01f;
+    const float g = 0.0f > gain ? 0.0f : gain;
+    out0[i] = g * (c * amp);
+  }
+
+  iRampSelect[0] = rampSelect[0];
+  fElapsedSelect[0] = elapsedSelect[0];
+  fCarPhase[0] = carPhase;
+  fCarPhase[1] = carPhase;
+  fModPhase[0] = modPhase;
+  fModPhase[1] = modPhase;
+  fElapsed[0] = elapsed;
+  fElapsed[1] = elapsed;
+  iRampCount[0] = ramp;
+  iRampCount[1] = ramp;
+}
+
+}  // namespace korvid
