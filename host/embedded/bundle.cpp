@@ -1,0 +1,156 @@
+// Loading bundles and creating instances of their class.
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "host/embedded/host_state.h"
+#include "host/embedded/instance_state.h"
+
+namespace movra {
+namespace host {
+
+struct Bundle::State {
+  std::string path;
+  void* handle = nullptr;
+  int mainResult = 0;
+  std::vector<std::string> loadLines;
+  ClassRecord* cls = nullptr;
+
+  ~State() {
+    if (handle) dlclose(handle);
+  }
+};
+
+namespace {
+
+Bundle::LoadResult failure(LoadStatus status, const std::string& path, const std::string& why) {
+  Bundle::LoadResult result;
+  result.status = status;
+  result.error = "cannot load " + path + ": " + why;
+  return result;
+}
+
+// "selvan~" for ".../selvan~.mxo".
+std::string className(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  const std::string suffix = ".mxo";
+  if (name.size() > suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    name.resize(name.size() - suffix.size());
+  }
+  return name;
+}
+
+// Whether `symbol` lies in the object behind `handle` itself, not in one of
+// the libraries it pulled in.
+bool definedIn(void* handle, void* symbol) {
+  link_map* own = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0) return false;
+  Dl_info info;
+  link_map* where = nullptr;
+  if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&where), RTLD_DL_LINKMAP)) return false;
+  return where == own;
+}
+
+}  // namespace
+
+Bundle::LoadResult Bundle::load(const std::string& path) {
+  struct stat st;
+  if (path.empty() || stat(path.c_str(), &st) != 0) {
+    return failure(LoadStatus::NoFile, path, "no such file");
+  }
+  if (S_ISDIR(st.st_mode)) {
+    return failure(LoadStatus::NotABundle, path, "a directory, not a bundle file");
+  }
+
+  // Without a slash dlopen would search the library path instead.
+  const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
+  dlerror();
+  void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
+    const char* why = dlerror();
+    return failure(LoadStatus::NotABundle, path,
+                   std::string("not a loadable bundle (") + (why ? why : "unknown reason") + ")");
+  }
+  void* entry = dlsym(handle, "main");
+  if (!entry || !definedIn(handle, entry)) {
+    dlclose(handle);
+    return failure(LoadStatus::NoMain, path, "the bundle has no entry point main");
+  }
+
+  auto bundleState = std::make_shared<State>();
+  bundleState->path = path;
+  bundleState->handle = handle;
+
+  detail::HostState& host = detail::state();
+  const std::string previousName = std::exchange(host.loadingName, className(path));
+  ClassRecord* previousClass = std::exchange(host.settingUp, nullptr);
+  const size_t firstLine = host.console.size();
+  bundleState->mainResult = reinterpret_cast<int (*)()>(entry)();
+  bundleState->cls = host.settingUp;
+  for (size_t i = firstLine; i < host.console.size(); ++i) {
+    bundleState->loadLines.push_back(host.console[i]);
+  }
+  host.loadingName = previousName;
+  host.settingUp = previousClass;
+
+  LoadResult result;
+  result.status = LoadStatus::Loaded;
+  result.bundle.reset(new Bundle(std::move(bundleState)));
+  return result;
+}
+
+Bundle::Bundle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+Bundle::~Bundle() = default;
+
+const std::string& Bundle::path() const {
+  return state_->path;
+}
+int Bundle::mainResult() const {
+  return state_->mainResult;
+}
+const std::vector<std::string>& Bundle::loadLines() const {
+  return state_->loadLines;
+}
+bool Bundle::hasClass() const {
+  return state_->cls != nullptr;
+}
+const ClassRecord& Bundle::classRecord() const {
+  return *state_->cls;
+}
+
+std::unique_ptr<Instance> Bundle::create(std::string* error) {
+  return create({}, error);
+}
+
+std::unique_ptr<Instance> Bundle::create(const std::vector<atom>& args, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot create an instance from " + state_->path + ": " + why;
+    return std::unique_ptr<Instance>();
+  };
+  ClassRecord* cls = state_->cls;
+  if (!cls) return fail("its main registered no class");
+  if (!cls->newRoutine) return fail("its class has no creation routine");
+
+  std::vector<atom> argv(args);
+  void* record = detail::routineAs<t_newroutine>(cls->newRoutine)(
+      intern(cls->name), short(argv.size()), argv.empty() ? nullptr : argv.data());
+  if (!record) return fail("the creation routine returned no record");
+  detail::ObjectInfo* info = detail::infoOf(record);
+  if (!info) return fail("the creation routine returned a record not made by newobject");
+
+  auto instanceState = std::make_unique<Instance::State>();
+  instanceState->bundle = state_;
+  instanceState->cls = info->cls;
+  instanceState->record = record;
+  instanceState->info = info;
+  return std::unique_ptr<Instance>(new Instance(std::move(instanceState)));
+}
+
+}  // namespace host
+}  // namespace movra

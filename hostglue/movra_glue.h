@@ -1,0 +1,38 @@
+// The host glue shared by every external: the instance record and the
+// routines the host calls. Written against host/host_api.h only.
+#pragma once
+
+#include "contracts/dsp.h"
+#include "host/host_api.h"
+
+class mspUI;
+
+// The instance record. The host allocates it with the size given to setup
+// and frees it after movra_free returns.
+struct movra {
+  t_pxobject x_obj;  // the host's signal-object header
+  void** pArgs;      // perform argument vector, n_in + n_out + 2 entries (calloc)
+  mspUI* pRegistry;  // the instance's controls
+  dsp* pProcessor;   // the instance's processor
+};
+
+// The class handle, written by setup during main.
+extern void* movra_class;
+
+// The routines the host calls. Each has exactly the type the host calls it
+// through (host_api.h), so the record arrives as void* and is converted
+// inside.
+extern "C" {
+void* movra_new(symbol* name, short argc, atom* argv);
+void movra_free(void* record);
+void movra_dsp(void* record, t_signal** sp, short* count);
+t_int* movra_perform(t_int* w);
+void movra_assist(void* record, void* box, long kind, long index, char* text);
+void movra_method(void* record, symbol* selector, short argc, atom* argv);
+}
+
+// A glue routine as the generic routine type the host binds.
+template <typename F>
+method asMethod(F* routine) {
+  return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(routine));
+}

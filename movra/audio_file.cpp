@@ -1,0 +1,267 @@
+#include "audio_file.h"
+
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string_view>
+
+namespace movra {
+namespace {
+
+struct NamedSubtype {
+  const char* name;
+  int subtype;
+};
+
+constexpr NamedSubtype kSubtypes[] = {
+    {"float", SF_FORMAT_FLOAT},   {"double", SF_FORMAT_DOUBLE}, {"pcm16", SF_FORMAT_PCM_16},
+    {"pcm24", SF_FORMAT_PCM_24},  {"pcm32", SF_FORMAT_PCM_32},  {"pcm8", SF_FORMAT_PCM_S8},
+    {"u8", SF_FORMAT_PCM_U8},     {"ulaw", SF_FORMAT_ULAW},     {"alaw", SF_FORMAT_ALAW},
+    {"vorbis", SF_FORMAT_VORBIS}, {"opus", SF_FORMAT_OPUS},
+};
+
+// Without --format: the first of these that the container takes.
+constexpr int kUsualSubtypes[] = {SF_FORMAT_PCM_16, SF_FORMAT_FLOAT, SF_FORMAT_VORBIS,
+                                  SF_FORMAT_OPUS, SF_FORMAT_MPEG_LAYER_III};
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Extensions that libsndfile's own list does not name, with the sample
+// format they imply (0: the container's usual one).
+struct ExtensionAlias {
+  const char* extension;
+  int major;
+  int subtype;
+};
+constexpr ExtensionAlias kAliases[] = {
+    {"aif", SF_FORMAT_AIFF, 0},
+    {"ogg", SF_FORMAT_OGG, SF_FORMAT_VORBIS},
+    {"opus", SF_FORMAT_OGG, SF_FORMAT_OPUS},
+    {"mp3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III},
+};
+
+// Major format (and implied sample format) for an extension; major 0 when
+// libsndfile knows none.
+ExtensionAlias formatForExtension(const std::string& ext) {
+  for (const ExtensionAlias& a : kAliases)
+    if (ext == a.extension) return a;
+  int count = 0;
+  sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+  for (int i = 0; i < count; ++i) {
+    SF_FORMAT_INFO info{};
+    info.format = i;
+    sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info);
+    if (info.extension && ext == info.extension) return {nullptr, info.format, 0};
+  }
+  return {nullptr, 0, 0};
+}
+
+bool accepted(int format) {
+  SF_INFO info{};
+  info.samplerate = 44100;
+  info.channels = 1;
+  info.format = format;
+  return sf_format_check(&info) != 0;
+}
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string fileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The temporary file being written, removed if the program is interrupted.
+char gInterruptedTemp[4096];
+
+extern "C" void removeTempAndExit(int sig) {
+  if (gInterruptedTemp[0] != '\0') unlink(gInterruptedTemp);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void guardTemp(const std::string& temp) {
+  if (temp.size() >= sizeof gInterruptedTemp) return;
+  std::memcpy(gInterruptedTemp, temp.c_str(), temp.size() + 1);
+  signal(SIGINT, removeTempAndExit);
+  signal(SIGTERM, removeTempAndExit);
+  signal(SIGHUP, removeTempAndExit);
+  // A file-size limit must show as a failed write, not kill the program
+  // with the temporary file left behind.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+void unguardTemp() {
+  gInterruptedTemp[0] = '\0';
+}
+
+}  // namespace
+
+std::string sampleFormatNames() {
+  std::string names;
+  for (const NamedSubtype& s : kSubtypes) {
+    if (!names.empty()) names += ", ";
+    names += s.name;
+  }
+  return names;
+}
+
+int outputFormatFor(const std::string& path, const std::string& sampleFormat) {
+  const std::string name = fileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
+    throw AudioInputError{"output file '" + path +
+                          "' has no extension to tell its format (.wav, .aiff, .flac, ...)"};
+  const std::string ext = lower(name.substr(dot + 1));
+  const ExtensionAlias known = formatForExtension(ext);
+  const int major = known.major;
+  if (major == 0)
+    throw AudioInputError{"no audio format is known for the extension '." + ext + "'"};
+
+  if (!sampleFormat.empty()) {
+    for (const NamedSubtype& s : kSubtypes) {
+      if (sampleFormat != s.name) continue;
+      if (!accepted(major | s.subtype))
+        throw AudioInputError{"sample format '" + sampleFormat + "' cannot be written to a ." +
+                              ext + " file"};
+      return major | s.subtype;
+    }
+    throw AudioInputError{"unknown sample format '" + sampleFormat +
+                          "' (known: " + sampleFormatNames() + ")"};
+  }
+  // WAV holds the samples exactly as computed.
+  if (major == SF_FORMAT_WAV) return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+  if (known.subtype != 0 && accepted(major | known.subtype)) return major | known.subtype;
+  for (int subtype : kUsualSubtypes)
+    if (accepted(major | subtype)) return major | subtype;
+  throw AudioInputError{"no mono sample format is known for ." + ext + " files"};
+}
+
+bool holdsSamplesBeyondFullScale(int format) {
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
+}
+
+AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int samplingRate)
+    : path_(path) {
+  const std::string folder = folderOf(path);
+  struct stat st {};
+  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+    throw AudioInputError{"folder '" + folder + "' of the output file does not exist"};
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    throw AudioInputError{"output '" + path + "' is a folder"};
+
+  SF_INFO info{};
+  info.samplerate = samplingRate;
+  info.channels = 1;
+  info.format = format;
+  if (!sf_format_check(&info))
+    throw AudioInputError{"this output format does not take a sampling rate of " +
+                          std::to_string(samplingRate) + " Hz"};
+
+  // Hidden and beside the target, so that the rename stays on one file system.
+  std::string temp = folder + "/." + fileNameOf(path) + ".movra-XXXXXX";
+  fd_ = mkstemp(temp.data());
+  if (fd_ < 0)
+    throw AudioWriteError{"cannot create a file in '" + folder + "': " + std::strerror(errno)};
+  tempPath_ = temp;
+  guardTemp(tempPath_);
+  // mkstemp makes the file private; give it the permissions a new file gets.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd_, 0666 & ~mask);
+
+  SNDFILE* file = sf_open_fd(fd_, SFM_WRITE, &info, 0);
+  if (!file) {
+    // On a fresh empty file only a system error is a failure of the disk;
+    // anything else is a format refusing these settings.
+    const bool systemError = sf_error(nullptr) == SF_ERR_SYSTEM;
+    const std::string why = sf_strerror(nullptr);
+    discard();
+    if (!systemError) throw AudioInputError{"cannot write '" + path + "': " + why};
+    throw AudioWriteError{"cannot write '" + path + "': " + why};
+  }
+  file_ = file;
+  // Integer formats clip rather than wrap samples beyond full scale.
+  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+}
+
+AtomicAudioWriter::~AtomicAudioWriter() {
+  discard();
+}
+
+void AtomicAudioWriter::discard() {
+  if (file_) sf_close(static_cast<SNDFILE*>(file_));
+  file_ = nullptr;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) unlink(tempPath_.c_str());
+  tempPath_.clear();
+  unguardTemp();
+}
+
+void AtomicAudioWriter::write(const float* samples, int count) {
+  SNDFILE* file = static_cast<SNDFILE*>(file_);
+  if (sf_writef_float(file, samples, count) != count)
+    throw AudioWriteError{"writing '" + path_ + "' failed: " + sf_strerror(file)};
+}
+
+void AtomicAudioWriter::commit() {
+  SNDFILE* file = static_cast<SNDFILE*>(file_);
+  sf_write_sync(file);
+  const int closed = sf_close(file);
+  file_ = nullptr;
+  if (closed != 0)
+    throw AudioWriteError{"writing '" + path_ + "' failed: " + sf_error_number(closed)};
+  if (fsync(fd_) != 0)
+    throw AudioWriteError{"writing '" + path_ + "' failed: " + std::strerror(errno)};
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0)
+    throw AudioWriteError{"writing '" + path_ + "' failed: " + std::strerror(errno)};
+  if (rename(tempPath_.c_str(), path_.c_str()) != 0)
+    throw AudioWriteError{"cannot move the render into '" + path_ + "': " + std::strerror(errno)};
+  tempPath_.clear();
+  unguardTemp();
+}
+
+std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64_t maxFrames) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (!file)
+    throw AudioInputError{"cannot read audio file '" + path + "': " + sf_strerror(nullptr)};
+  struct Closer {
+    SNDFILE* f;
+    ~Closer() { sf_close(f); }
+  } closer{file};
+  if (info.channels != 1)
+    throw AudioInputError{"audio file '" + path + "' has " + std::to_string(info.channels) +
+                          " channels; only one-channel files can feed an inlet"};
+  if (info.samplerate != samplingRate)
+    throw AudioInputError{"audio file '" + path + "' is at " + std::to_string(info.samplerate) +
+                          " Hz, the render at " + std::to_string(samplingRate) + " Hz"};
+  const int64_t frames = info.frames < maxFrames ? info.frames : maxFrames;
+  std::vector<float> samples(static_cast<std::size_t>(frames > 0 ? frames : 0));
+  const sf_count_t got =
+      sf_readf_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+  if (got != static_cast<sf_count_t>(samples.size()))
+    throw AudioInputError{"audio file '" + path +
+                          "' ends early or is damaged: " + sf_strerror(file)};
+  return samples;
+}
+
+}  // namespace movra

@@ -1,0 +1,73 @@
+#include "bundle_search.h"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace movra {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string executableFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  const std::string exe(buf, static_cast<std::size_t>(n));
+  const std::size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+}  // namespace
+
+std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolders) {
+  std::vector<std::string> folders = userFolders;
+#ifdef MOVRA_DEFAULT_BUNDLE_DIR
+  folders.push_back(MOVRA_DEFAULT_BUNDLE_DIR);
+#endif
+  const std::string exeFolder = executableFolder();
+  if (!exeFolder.empty()) folders.push_back(exeFolder + "/../bundles");
+  return folders;
+}
+
+std::string findBundle(const std::string& classOrPath, const std::vector<std::string>& folders,
+                       std::string* error) {
+  if (classOrPath.empty()) {
+    *error = "no class name given";
+    return {};
+  }
+  const bool looksLikePath = classOrPath.find('/') != std::string::npos ||
+                             (endsWith(classOrPath, ".mxo") && exists(classOrPath));
+  if (looksLikePath) {
+    if (exists(classOrPath)) return classOrPath;
+    *error = "bundle '" + classOrPath + "' does not exist";
+    return {};
+  }
+  const std::string fileName = endsWith(classOrPath, ".mxo") ? classOrPath : classOrPath + ".mxo";
+  for (const std::string& folder : folders) {
+    const std::string candidate = folder + "/" + fileName;
+    if (exists(candidate)) return candidate;
+  }
+  *error = "class '" + classOrPath + "' not found: no " + fileName + " in";
+  for (std::size_t i = 0; i < folders.size(); ++i) *error += (i ? ", " : " ") + folders[i];
+  if (folders.empty()) *error += " any folder (give one with --path)";
+  return {};
+}
+
+std::string classNameOf(const std::string& bundlePath) {
+  std::string p = bundlePath;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  const std::size_t slash = p.rfind('/');
+  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
+  if (endsWith(name, ".mxo")) name.resize(name.size() - 4);
+  return name;
+}
+
+}  // namespace movra

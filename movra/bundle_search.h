@@ -1,0 +1,22 @@
+// Finding the bundle file of an external from what the user typed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace movra {
+
+// Folders searched for CLASS.mxo, in order: the given ones (--path), then the
+// build's bundles folder, then ../bundles beside the running program.
+std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolders);
+
+// classOrPath is a class name ("korvid~") or the path of a bundle (anything
+// with a '/' in it, or ending in ".mxo" and present as written). Returns the
+// bundle's path, or an empty string with *error set.
+std::string findBundle(const std::string& classOrPath, const std::vector<std::string>& folders,
+                       std::string* error);
+
+// The class name a bundle path stands for: its file name without ".mxo".
+std::string classNameOf(const std::string& bundlePath);
+
+}  // namespace movra

@@ -1,0 +1,108 @@
+// movra: loads an external's bundle and either describes it (info) or renders
+// its outlet to an audio file (render).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+
+#include "audio_file.h"
+#include "commands.h"
+
+namespace {
+
+const char kSourceHelp[] = R"(
+SOURCE for --in K=SOURCE (K counts from 0: inlet K is "Audio Input K+1"):
+  NUMBER            the inlet holds the number for the whole render
+  T:V,T:V,...       breakpoints, T in seconds in non-decreasing order: the
+                    first value holds before the first point, the last after
+                    the last, and the value moves linearly in between; two
+                    points at one time make a step, the later one holding
+                    from that time on
+  @FILE             the samples of a one-channel audio file at the render's
+                    rate, then zeros after its end
+Inlets without --in hold 0. Console lines of the external go to standard error
+as "[CLASS] line".
+
+Exit status: 0 done, 2 bad input, 1 failure while running.
+)";
+
+int fail(int status, const std::string& message) {
+  std::fprintf(stderr, "movra: error: %s\n", message.c_str());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"movra: renders the sound of the korvid~ and selvan~ externals to audio files"};
+  app.require_subcommand(1);
+  app.footer("Run 'movra render --help' for the SOURCE forms.");
+
+  movra::InfoRequest info;
+  CLI::App* infoCmd = app.add_subcommand(
+      "info",
+      "Load a bundle and print its console lines, selectors, inlets, outlets and "
+      "assistance texts");
+  infoCmd->add_option("CLASS", info.classOrPath, "class name (korvid~, selvan~) or bundle path")
+      ->required();
+  infoCmd->add_option("--path", info.folders, "also look for bundles in DIR (repeatable)")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+
+  movra::RenderRequest render;
+  const std::string rateHelp =
+      "sampling rate in Hz, 1 to " + std::to_string(movra::kMaxRate) + " (default 44100)";
+  const std::string blockHelp =
+      "signal vector length, 1 to " + std::to_string(movra::kMaxBlock) + " (default 64)";
+  const std::string secondsHelp =
+      "length in seconds, more than 0, at most " + std::to_string(int(movra::kMaxSeconds));
+  CLI::App* renderCmd =
+      app.add_subcommand("render", "Run one instance and write its outlet to an audio file");
+  renderCmd->footer(kSourceHelp);
+  renderCmd->add_option("CLASS", render.classOrPath, "class name (korvid~, selvan~) or bundle path")
+      ->required();
+  renderCmd
+      ->add_option("-o,--output", render.output,
+                   "audio file to write; .wav gives 32-bit float, other extensions their "
+                   "usual format")
+      ->type_name("FILE")
+      ->required();
+  renderCmd->add_option("--rate", render.rate, rateHelp)->type_name("HZ");
+  renderCmd->add_option("--block", render.block, blockHelp)->type_name("N");
+  renderCmd->add_option("--seconds", render.seconds, secondsHelp)->type_name("S");
+  renderCmd->add_option("--samples", render.samples, "length in samples, 1 to 3600 seconds' worth")
+      ->type_name("N");
+  renderCmd->add_option("--in", render.inlets, "what inlet K receives (repeatable; see below)")
+      ->type_name("K=SOURCE")
+      ->allow_extra_args(false);
+  renderCmd
+      ->add_option("--format", render.sampleFormat, "sample format: " + movra::sampleFormatNames())
+      ->type_name("NAME");
+  renderCmd->add_option("--path", render.folders, "also look for bundles in DIR (repeatable)")
+      ->type_name("DIR")
+      ->allow_extra_args(false);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return fail(movra::kExitBadInput, std::string(e.what()) + " (see movra --help)");
+  }
+
+  try {
+    if (infoCmd->parsed()) {
+      movra::runInfo(info);
+    } else {
+      movra::runRender(render);
+    }
+  } catch (const movra::UsageError& e) {
+    return fail(movra::kExitBadInput, e.message);
+  } catch (const movra::RunFailure& e) {
+    return fail(movra::kExitRunFailure, e.message);
+  } catch (const std::exception& e) {
+    return fail(movra::kExitRunFailure, e.what());
+  }
+  return 0;
+}

@@ -1,0 +1,16 @@
+// Binds selvan's processor to the shared host glue.
+#include "hostglue/processor_binding.h"
+#include "selvan.h"
+
+dsp* createProcessor() {
+  return new selvan::mydsp;
+}
+
+void releaseProcessor(dsp* processor) {
+  deleteProcessorAs<selvan::mydsp>(processor);
+}
+
+// selvan builds its sine table at load time.
+bool initAtLoad() {
+  return true;
+}

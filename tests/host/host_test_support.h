@@ -1,0 +1,122 @@
+// Shared helpers of the host tests: the bundles under test, the instance
+// record, the floating-point control register and test signals.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "contracts/dsp.h"
+#include "host/embedded/embedded_host.h"
+#include "support/bits.h"
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+struct BundleUnderTest {
+  const char* name;  // class name, e.g. "selvan~"
+  const char* path;
+};
+
+// The externals' bundles built by this tree.
+inline std::vector<BundleUnderTest> realBundles() {
+  std::vector<BundleUnderTest> bundles{{"selvan~", SELVAN_BUNDLE}};
+#ifdef KORVID_BUNDLE
+  bundles.push_back({"korvid~", KORVID_BUNDLE});
+#endif
+  return bundles;
+}
+
+inline void PrintTo(const BundleUnderTest& bundle, std::ostream* os) {
+  *os << bundle.name;
+}
+
+inline std::string bundleName(const testing::TestParamInfo<BundleUnderTest>& info) {
+  std::string name = info.param.name;
+  return name.substr(0, name.find('~'));
+}
+
+// Loads a bundle; a load failure fails the calling test with the reason.
+inline std::unique_ptr<movra::host::Bundle> loadBundle(const char* path) {
+  movra::host::Bundle::LoadResult result = movra::host::Bundle::load(path);
+  EXPECT_EQ(result.status, movra::host::LoadStatus::Loaded) << result.error;
+  return std::move(result.bundle);
+}
+
+// The glue's instance record as a test sees it. The glue's own declaration
+// cannot share a translation unit with namespace movra, so its layout is
+// restated here; the load tests check its size against the class's.
+struct GlueRecord {
+  t_pxobject x_obj;
+  void** pArgs;
+  void* pRegistry;
+  dsp* pProcessor;
+};
+
+inline GlueRecord* recordOf(const movra::host::Instance& instance) {
+  return static_cast<GlueRecord*>(instance.record());
+}
+
+// The floating-point control word the perform routine sets bits in: MXCSR on
+// x86-64, FPCR on 64-bit ARM.
+#if defined(__x86_64__)
+constexpr uint64_t kFlushBits = 0x8040;  // flush-to-zero, denormals-are-zero
+inline uint64_t readFpControl() {
+  return _mm_getcsr();
+}
+inline void writeFpControl(uint64_t value) {
+  _mm_setcsr(static_cast<unsigned>(value));
+}
+#elif defined(__aarch64__)
+constexpr uint64_t kFlushBits = uint64_t(1) << 24;  // FZ
+inline uint64_t readFpControl() {
+  uint64_t v;
+  __asm__ __volatile__("mrs %0, fpcr" : "=r"(v));
+  return v;
+}
+inline void writeFpControl(uint64_t v) {
+  __asm__ __volatile__("msr fpcr, %0" : : "r"(v));
+}
+#endif
+
+// Restores the floating-point control word at the end of a test: perform
+// leaves the flush bits set on purpose.
+class FpControlGuard {
+ public:
+#if defined(__x86_64__) || defined(__aarch64__)
+  FpControlGuard() : saved_(readFpControl()) {}
+  ~FpControlGuard() {
+    writeFpControl(saved_);
+  }
+
+ private:
+  uint64_t saved_;
+#endif
+};
+
+// Eleven input vectors of `length` samples: input k runs from base[k] in
+// steps of slope[k], so every input differs from every other.
+struct TestSignals {
+  std::vector<std::vector<float>> in;
+  std::vector<float> out;
+
+  TestSignals(int length, const std::vector<float>& base, const std::vector<float>& slope)
+      : in(base.size()), out(size_t(length), 0.0f) {
+    for (size_t k = 0; k < base.size(); ++k) {
+      in[k].resize(size_t(length));
+      for (int i = 0; i < length; ++i) in[k][size_t(i)] = base[k] + slope[k] * float(i);
+    }
+  }
+
+  std::vector<float*> inputs() {
+    std::vector<float*> p;
+    for (auto& v : in) p.push_back(v.data());
+    return p;
+  }
+  std::vector<float*> outputs() { return {out.data()}; }
+};

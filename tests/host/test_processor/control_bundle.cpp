@@ -1,0 +1,16 @@
+// Binds the control test processor to the shared host glue.
+#include "control_processor.h"
+#include "hostglue/processor_binding.h"
+
+dsp* createProcessor() {
+  return new controltest::mydsp;
+}
+
+void releaseProcessor(dsp* processor) {
+  deleteProcessorAs<controltest::mydsp>(processor);
+}
+
+// Describes an uninitialised processor at load, as korvid does.
+bool initAtLoad() {
+  return false;
+}

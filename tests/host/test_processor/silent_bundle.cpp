@@ -1,0 +1,15 @@
+// Binds the silent test processor to the shared host glue.
+#include "hostglue/processor_binding.h"
+#include "silent_processor.h"
+
+dsp* createProcessor() {
+  return new silenttest::mydsp;
+}
+
+void releaseProcessor(dsp* processor) {
+  deleteProcessorAs<silenttest::mydsp>(processor);
+}
+
+bool initAtLoad() {
+  return true;
+}
