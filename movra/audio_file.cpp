@@ -173,8 +173,15 @@ AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int sa
     throw AudioInputError{"this output format does not take a sampling rate of " +
                           std::to_string(samplingRate) + " Hz"};
 
-  // Hidden and beside the target, so that the rename stays on one file system.
-  std::string temp = folder + "/." + fileNameOf(path) + ".movra-XXXXXX";
+  const std::string name = fileNameOf(path);
+  const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0 && name.size() > static_cast<std::size_t>(nameMax))
+    throw AudioInputError{"output file name is too long: " + std::to_string(name.size()) +
+                          " bytes, the folder takes at most " + std::to_string(nameMax)};
+
+  // Hidden and beside the target, so that the rename stays on one file system;
+  // the name part is cut so that the suffix always fits.
+  std::string temp = folder + "/." + name.substr(0, 200) + ".movra-XXXXXX";
   fd_ = mkstemp(temp.data());
   if (fd_ < 0)
     throw AudioWriteError{"cannot create a file in '" + folder + "': " + std::strerror(errno)};
@@ -248,6 +255,13 @@ std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64
     SNDFILE* f;
     ~Closer() { sf_close(f); }
   } closer{file};
+  // libsndfile reads a file whose data stops short of its header's length as
+  // a shorter file; its log is the only place that tells.
+  char log[2048] = "";
+  sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+  if (std::strstr(log, "should be"))
+    throw AudioInputError{"audio file '" + path +
+                          "' is truncated: its header promises more data than it holds"};
   if (info.channels != 1)
     throw AudioInputError{"audio file '" + path + "' has " + std::to_string(info.channels) +
                           " channels; only one-channel files can feed an inlet"};

@@ -66,11 +66,18 @@ int main(int argc, char** argv) {
                    "usual format")
       ->type_name("FILE")
       ->required();
-  renderCmd->add_option("--rate", render.rate, rateHelp)->type_name("HZ");
-  renderCmd->add_option("--block", render.block, blockHelp)->type_name("N");
-  renderCmd->add_option("--seconds", render.seconds, secondsHelp)->type_name("S");
+  // An empty value would read as "not given"; these refuse it outright.
+  const auto notEmpty = [](const std::string& value) {
+    return value.empty() ? std::string("is empty") : std::string();
+  };
+  renderCmd->add_option("--rate", render.rate, rateHelp)->type_name("HZ")->check(notEmpty);
+  renderCmd->add_option("--block", render.block, blockHelp)->type_name("N")->check(notEmpty);
+  renderCmd->add_option("--seconds", render.seconds, secondsHelp)
+      ->type_name("S")
+      ->check(notEmpty);
   renderCmd->add_option("--samples", render.samples, "length in samples, 1 to 3600 seconds' worth")
-      ->type_name("N");
+      ->type_name("N")
+      ->check(notEmpty);
   renderCmd->add_option("--in", render.inlets, "what inlet K receives (repeatable; see below)")
       ->type_name("K=SOURCE")
       ->allow_extra_args(false);
