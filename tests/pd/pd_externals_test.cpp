@@ -1,0 +1,315 @@
+// Both externals inside Pure Data: the committed patches in patches/ are run
+// with `pd -nogui -nosound -batch`, and what they record must equal, bit for
+// bit, what the movra command renders from the same inlet signals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pd_harness.h"
+#include "support/bits.h"
+
+namespace {
+
+using pdtest::Audio;
+using pdtest::quoted;
+
+constexpr int kRate = 44100;
+constexpr const char* kLoadLine = "Movra DSP object";
+
+bool havePd() {
+  return std::string(PD_EXECUTABLE).size() > 0;
+}
+bool haveMovra() {
+  return std::string(MOVRA_EXECUTABLE).size() > 0;
+}
+
+// A fresh, empty folder for one test's files.
+std::string freshDir(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(PD_WORK_DIR) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+// Compares `actual` with the first actual.size() samples of `expected`,
+// reporting the first difference only.
+void expectSameSamples(const std::vector<float>& expected, const std::vector<float>& actual,
+                       const std::string& what) {
+  ASSERT_GE(expected.size(), actual.size()) << what;
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (bitsOf(expected[i]) != bitsOf(actual[i])) {
+      ADD_FAILURE() << what << ": first difference at sample " << i << ": expected " << expected[i]
+                    << ", Pure Data gave " << actual[i];
+      return;
+    }
+  }
+}
+
+void expectCleanConsole(const pdtest::CommandResult& run, int externalsLoaded) {
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(pdtest::countLines(run.output, kLoadLine), externalsLoaded) << run.output;
+  for (const std::string& line : pdtest::problemLines(run.output)) {
+    ADD_FAILURE() << "console: " << line;
+  }
+}
+
+// ---- inlet signals ----
+
+using Signal = std::function<float(int)>;
+
+// What one inlet receives. `value` is the number the patch sends to the
+// inlet (as a float or through sig~); a signal is written to a file that the
+// patch plays with tabplay~ and movra reads with @FILE.
+struct Inlet {
+  int index;
+  const char* value;
+  Signal signal;
+};
+
+float ramp(int n, int from, int to, float a, float b) {
+  if (n <= from) return a;
+  if (n >= to) return b;
+  return float(a + (double(b) - a) * (n - from) / (to - from));
+}
+
+// Held values, one per stretch: {first sample, value}, ascending.
+Signal steps(std::vector<std::pair<int, float>> points) {
+  return [points](int n) {
+    float v = points.front().second;
+    for (const auto& p : points)
+      if (n >= p.first) v = p.second;
+    return v;
+  };
+}
+
+// Mirrors patches/render_selvan.pd.
+std::vector<Inlet> selvanInlets() {
+  return {
+      {0, "220", nullptr},
+      {1, "1", nullptr},
+      {2, nullptr, [](int n) { return float(30.0 * std::sin(2.0 * M_PI * 5.0 * n / kRate)); }},
+      {3, "0.5", nullptr},
+      {4, nullptr,
+       [](int n) {
+         return n < 2000 ? ramp(n, 0, 2000, 0.0f, 1.0f) : ramp(n, 2000, 40000, 1.0f, 0.0f);
+       }},
+      {5, "2", nullptr},
+      {6, nullptr, [](int n) { return ramp(n, 0, 44096, 110.0f, 440.0f); }},
+      {7, "3", nullptr},
+      {8, "-1.5", nullptr},
+      {9, nullptr,
+       [](int n) {
+         return n < 22000 ? ramp(n, 0, 22000, 0.0f, 800.0f) : ramp(n, 22000, 44096, 800.0f, 0.0f);
+       }},
+      {10, "0.75", nullptr},
+  };
+}
+
+// Mirrors patches/render_korvid.pd. Notes start at samples that are not
+// block boundaries; the selector walks all nine shapes and some values that
+// pick the first table.
+std::vector<Inlet> korvidInlets() {
+  return {
+      {0, nullptr,
+       steps({{0, 1.0f},
+              {37, 0.0f},
+              {9001, 1.9f},
+              {9051, 0.7f},
+              {20000, 1.0f},
+              {20003, -0.5f},
+              {33333, 1.0f},
+              {33400, 0.0f}})},
+      {1, nullptr, steps({{0, 6000.0f}, {15000, 300.0f}, {20003, 12000.0f}})},
+      {2, "0.75", nullptr},
+      {3, nullptr,
+       [](int n) {
+         return n < 11025 ? 220.0f : n < 20000 ? 277.18f : ramp(n, 20000, 44096, 330.0f, 440.0f);
+       }},
+      {4, "1", nullptr},
+      {5, "4", nullptr},
+      {6, "0.5", nullptr},
+      {7, "1.5", nullptr},
+      {8, nullptr,
+       steps({{0, 0.0f},
+              {3000, 1.0f},
+              {6000, 2.0f},
+              {9000, 3.0f},
+              {12000, 4.0f},
+              {15000, 5.0f},
+              {18000, 6.0f},
+              {21000, 7.0f},
+              {24000, 8.0f},
+              {27000, 2.5f},
+              {30000, -1.0f},
+              {33000, -0.0f},
+              {36000, 7.0f}})},
+      {9, "7", nullptr},
+      {10, nullptr,
+       [](int n) {
+         const std::uint32_t x = std::uint32_t(n) * 1664525u + 1013904223u;
+         return float(x >> 8) / 16777216.0f - 0.5f;
+       }},
+  };
+}
+
+// Writes the file inputs into dir as <prefix>_in<K>.wav and returns the
+// movra options for every inlet.
+std::string prepareInputs(const std::vector<Inlet>& inlets, const std::string& prefix,
+                          const std::string& dir, int frames) {
+  std::string options;
+  for (const Inlet& inlet : inlets) {
+    std::string source;
+    if (inlet.signal) {
+      std::vector<float> samples(static_cast<std::size_t>(frames));
+      for (int n = 0; n < frames; ++n) samples[std::size_t(n)] = inlet.signal(n);
+      source = dir + "/" + prefix + "_in" + std::to_string(inlet.index) + ".wav";
+      EXPECT_TRUE(pdtest::writeFloatWav(source, samples, kRate)) << source;
+      source = "@" + source;
+    } else {
+      source = inlet.value;
+    }
+    options += " --in " + quoted(std::to_string(inlet.index) + "=" + source);
+  }
+  return options;
+}
+
+Audio movraRender(const std::string& className, const std::string& options, int frames,
+                  const std::string& dir, const std::string& name) {
+  const std::string out = dir + "/" + name + ".wav";
+  const pdtest::CommandResult run = pdtest::runCommand(
+      quoted(MOVRA_EXECUTABLE) + " render " + quoted(className) + " -o " + quoted(out) +
+          " --rate 44100 --block 64 --samples " + std::to_string(frames) + options,
+      dir);
+  EXPECT_EQ(run.status, 0) << run.output;
+  return pdtest::readAudio(out);
+}
+
+class PdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!havePd()) GTEST_SKIP() << "Pure Data (pd) was not found when configuring: skipped";
+  }
+};
+
+// ---- the render patches: recorded with writesf~, compared with movra render ----
+
+struct RenderCase {
+  const char* className;
+  const char* prefix;
+  std::vector<Inlet> (*inlets)();
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os) {
+  *os << c.className;
+}
+
+class PdRender : public PdTest, public ::testing::WithParamInterface<RenderCase> {};
+
+TEST_P(PdRender, RecordingEqualsMovraRenderBitForBit) {
+  if (!haveMovra()) GTEST_SKIP() << "the movra command is not built: skipped";
+  const RenderCase& c = GetParam();
+  const int frames = 44096;  // 689 blocks of 64, the length the patch records
+  const std::string dir = freshDir(std::string("render_") + c.prefix);
+  const std::string options = prepareInputs(c.inlets(), c.prefix, dir, frames);
+
+  const pdtest::CommandResult run =
+      pdtest::runPdBatch(std::string("render_") + c.prefix + ".pd", dir);
+  expectCleanConsole(run, 1);
+
+  const Audio pd = pdtest::readAudio(dir + "/" + c.prefix + "_pd.wav");
+  ASSERT_EQ(pd.error, "");
+  EXPECT_EQ(pd.channels, 1);
+  EXPECT_EQ(pd.rate, kRate);
+  EXPECT_EQ(pd.frames(), frames);
+
+  const Audio expected = movraRender(c.className, options, frames, dir, "movra");
+  ASSERT_EQ(expected.error, "");
+  ASSERT_EQ(expected.frames(), frames);
+  expectSameSamples(expected.samples, pd.samples, c.className);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothExternals, PdRender,
+                         ::testing::Values(RenderCase{"selvan~", "selvan", selvanInlets},
+                                           RenderCase{"korvid~", "korvid", korvidInlets}),
+                         [](const ::testing::TestParamInfo<RenderCase>& info) {
+                           return std::string(info.param.prefix);
+                         });
+
+// ---- instances created, deleted and recreated while the chain runs ----
+
+// patches/lifecycle.pd: every 8192 samples slot a is rebuilt (one selvan~,
+// then two fresh ones, then none, then one), while one korvid~ in slot b runs
+// throughout. Each generation records its own array.
+TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
+  if (!haveMovra()) GTEST_SKIP() << "the movra command is not built: skipped";
+  constexpr int kGeneration = 8192;
+  const std::string dir = freshDir("lifecycle");
+  const pdtest::CommandResult run = pdtest::runPdBatch("lifecycle.pd", dir);
+  expectCleanConsole(run, 2);
+
+  // The constants of the patch's sig~ objects; other inlets hold 0.
+  const Audio selvan = movraRender(
+      "selvan~",
+      " --in 0=440 --in 1=1 --in 3=0.5 --in 4=1 --in 5=110 --in 6=1 --in 9=300 --in 10=1",
+      kGeneration, dir, "selvan_fresh");
+  const Audio korvid = movraRender("korvid~",
+                                   " --in 1=5000 --in 2=0.5 --in 3=330 --in 4=1 --in 5=2"
+                                   " --in 6=0.25 --in 7=2 --in 8=3 --in 9=5",
+                                   4 * kGeneration, dir, "korvid_whole");
+  ASSERT_EQ(selvan.frames(), kGeneration);
+  ASSERT_EQ(korvid.frames(), 4 * kGeneration);
+
+  // Every new selvan~ starts from a fresh state; the korvid~ that lives
+  // through all of it is not disturbed by its neighbours coming and going.
+  const struct {
+    const char* file;
+    const Audio& expected;
+  } generations[] = {{"life_a1", selvan},
+                     {"life_a2_0", selvan},
+                     {"life_a2_1", selvan},
+                     {"life_a3", selvan},
+                     {"life_b1", korvid}};
+  for (const auto& g : generations) {
+    const Audio recorded = pdtest::readAudio(dir + "/" + g.file + ".wav");
+    ASSERT_EQ(recorded.error, "") << g.file;
+    EXPECT_EQ(recorded.frames(), g.expected.frames()) << g.file;
+    expectSameSamples(g.expected.samples, recorded.samples, g.file);
+  }
+}
+
+// ---- what the externals export and import ----
+
+// Only the setup entry is exported, and none of the host interface's names
+// that Pure Data also defines is left for the loader to bind to Pure Data.
+TEST(PdExternalSymbols, ExportOnlyTheEntryAndImportNoHostInterfaceName) {
+  if (std::string(NM_EXECUTABLE).empty()) GTEST_SKIP() << "no nm program: skipped";
+  const struct {
+    const char* path;
+    const char* entry;
+  } externals[] = {{SELVAN_PD, "selvan_tilde_setup"}, {KORVID_PD, "korvid_tilde_setup"}};
+  const std::string dir = freshDir("symbols");
+  for (const auto& e : externals) {
+    const pdtest::CommandResult defined = pdtest::runCommand(
+        quoted(NM_EXECUTABLE) + " -D --defined-only --format=just-symbols " + quoted(e.path), dir);
+    ASSERT_EQ(defined.status, 0) << defined.output;
+    EXPECT_EQ(defined.output, std::string(e.entry) + "\n") << e.path;
+
+    const pdtest::CommandResult undefined = pdtest::runCommand(
+        quoted(NM_EXECUTABLE) + " -D --undefined-only --format=just-symbols " + quoted(e.path),
+        dir);
+    ASSERT_EQ(undefined.status, 0) << undefined.output;
+    for (const char* name : {"post", "outlet_new", "dsp_addv", "sys_getsr", "setup", "addmess",
+                             "newobject", "z_dsp_setup", "z_dsp_free", "z_add_signalmethod"}) {
+      EXPECT_EQ(("\n" + undefined.output).find("\n" + std::string(name) + "\n"), std::string::npos)
+          << e.path << " leaves " << name << " to the loader";
+    }
+  }
+}
+
+}  // namespace
