@@ -35,7 +35,9 @@ void movra_assist(void* record, void*, long kind, long index, char* text) {
       std::sprintf(text, "(signal) : Audio Input %ld", index + 1);
     }
   } else if (kind == kOutlet) {
-    std::sprintf(text, "(signal) : Audio Output %ld", index + 1);
+    // Any index is answered; the count wraps instead of overflowing at the top.
+    const long number = static_cast<long>(static_cast<unsigned long>(index) + 1UL);
+    std::sprintf(text, "(signal) : Audio Output %ld", number);
   }
 }
 
