@@ -2,6 +2,12 @@
 # Builds every test configuration and runs the whole suite in each:
 #   default   build/          the portable release build
 #   native    build/native    -O3 -march=native: results must not change
+#   asan      build/asan      clang, AddressSanitizer + UndefinedBehaviorSanitizer,
+#                             every finding fatal
+#   tsan      build/tsan      clang, ThreadSanitizer
+#   fuzz      build/fuzz      clang, the libFuzzer targets, each run for a bounded
+#                             time over its committed seed corpus
+# MOVRA_FUZZ_SECONDS sets the time per fuzz target (default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,3 +20,31 @@ for preset in default native; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# ThreadSanitizer's runtime cannot map its shadow memory when the kernel
+# randomises addresses with more than 28 bits; run it without address
+# randomisation there.
+tsan_prefix=()
+rnd_bits=$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)
+if ((rnd_bits > 28)); then
+  tsan_prefix=(setarch "$(uname -m)" -R)
+fi
+
+for preset in asan tsan; do
+  echo "== configuration: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+  if [[ $preset == tsan ]]; then
+    "${tsan_prefix[@]}" ctest --preset "$preset" -j "$jobs"
+  else
+    ctest --preset "$preset" -j "$jobs"
+  fi
+done
+
+fuzz_seconds=${MOVRA_FUZZ_SECONDS:-60}
+if ((fuzz_seconds > 0)); then
+  echo "== configuration: fuzz (${fuzz_seconds} s per target)"
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  bash tests/fuzz/run.sh build/fuzz "$fuzz_seconds"
+fi

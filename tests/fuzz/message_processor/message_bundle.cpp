@@ -1,0 +1,15 @@
+// Binds the message fuzz processor to the shared host glue.
+#include "hostglue/processor_binding.h"
+#include "message_processor.h"
+
+dsp* createProcessor() {
+  return new fuzzmsg::mydsp;
+}
+
+void releaseProcessor(dsp* processor) {
+  deleteProcessorAs<fuzzmsg::mydsp>(processor);
+}
+
+bool initAtLoad() {
+  return true;
+}
