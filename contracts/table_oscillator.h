@@ -2,8 +2,7 @@
 // table with linear interpolation.
 #pragma once
 
-#include <cmath>
-
+#include "contracts/exact_floor.h"
 #include "contracts/sine_table.h"
 
 namespace movra {
@@ -13,7 +12,7 @@ namespace movra {
 // the lookup stays in the table and the oscillator recovers on the next
 // finite increment instead of staying NaN for ever.
 inline float wrapPhase(float t) {
-  const float phase = t - std::floor(t);
+  const float phase = t - exactFloor(t);
   return phase < 1.0f ? phase : 0.0f;
 }
 
@@ -21,7 +20,7 @@ inline float wrapPhase(float t) {
 inline float sineLookup(const float* table, float phase) {
   const float x = phase * 65536.0f;
   const int k = static_cast<int>(x);
-  const float f = x - std::floor(x);
+  const float f = x - exactFloor(x);
   return table[k] + ((table[k + 1] - table[k]) * f);
 }
 

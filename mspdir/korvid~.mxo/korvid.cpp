@@ -1,8 +1,12 @@
 #include "korvid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 
+#include "contracts/oscillator_pair.h"
 #include "contracts/table_oscillator.h"
 
 namespace korvid {
@@ -19,6 +23,47 @@ float mydsp::ftbl8[kEnvelopeSize];
 float mydsp::ftbl9[movra::kSineTableSize];
 
 namespace {
+
+// a < b ? a : b, as the minimum instruction gives it on x86: under
+// denormals-are-zero a subnormal a that is picked comes out as zero, the
+// way it was read. Spelled out so that every form of compute, whatever the
+// compiler makes of a select, stores the same bits.
+inline float lessOrSecond(float a, float b) {
+#if defined(__x86_64__)
+  return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b)));
+#else
+  return a < b ? a : b;
+#endif
+}
+
+// c ? a : b by bit masks. Under the default trapping-math rules the
+// compiler keeps a select between two computed floats as a branch, which
+// stops the loop from being vectorised; both values are computed anyway.
+inline float pick(bool c, float a, float b) {
+  uint32_t ua, ub;
+  std::memcpy(&ua, &a, sizeof ua);
+  std::memcpy(&ub, &b, sizeof ub);
+  const uint32_t mask = 0u - static_cast<uint32_t>(c);
+  const uint32_t r = (ua & mask) | (ub & ~mask);
+  float v;
+  std::memcpy(&v, &r, sizeof v);
+  return v;
+}
+inline int pick(bool c, int a, int b) {
+  const int mask = -static_cast<int>(c);
+  return (a & mask) | (b & ~mask);
+}
+
+// Index n of the envelope table ftbl<n> that a selector picks: v in 0..7
+// compared exactly picks 8 - v; everything else, NaN included, picks 0.
+// Written without branches or table reads, so that it vectorises.
+inline int envelopeIndex(float v) {
+  // Only a v within 0..7 is converted (-0 included); a whole number survives
+  // the round trip through int unchanged.
+  const float c = pick((v >= 0.0f) & (v <= 7.0f), v, -1.0f);
+  const int n = static_cast<int>(c);
+  return pick((static_cast<float>(n) == c) & (c >= 0.0f), 8 - n, 0);
+}
 
 // Envelope value at position x = k + w1, interpolating entries k and k+1.
 // At k = 100 (w1 = 0) only the last entry is read.
@@ -69,15 +114,12 @@ void mydsp::instanceInit(int samplingRate) {
 // (fractions, 8 and above, negatives, NaN) picks ftbl0. -0 == 0, so it picks
 // ftbl8.
 const float* mydsp::envelopeFor(float selector) {
-  static const float* const byValue[8] = {ftbl8, ftbl7, ftbl6, ftbl5, ftbl4, ftbl3, ftbl2, ftbl1};
-  const float* table = ftbl0;
-  for (int n = 7; n >= 0; --n) {
-    if (selector == static_cast<float>(n)) table = byValue[n];
-  }
-  return table;
+  static const float* const byIndex[kEnvelopeCount] = {ftbl0, ftbl1, ftbl2, ftbl3, ftbl4,
+                                                       ftbl5, ftbl6, ftbl7, ftbl8};
+  return byIndex[envelopeIndex(selector)];
 }
 
-void mydsp::compute(int count, float** inputs, float** outputs) {
+void mydsp::computeDirect(int count, float** inputs, float* out0) {
   const float* in0 = inputs[0];  // reset
   const float* in1 = inputs[1];  // envelope duration, samples
   const float* in2 = inputs[2];  // amplitude
@@ -88,9 +130,7 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
   const float* in7 = inputs[7];  // modulator ratio
   const float* in8 = inputs[8];  // amplitude envelope selector
   const float* in9 = inputs[9];  // index envelope selector
-  float* out0 = outputs[0];      // input 10 is never read
-  if (count <= 0) return;
-
+  // Input 10 is never read.
   // State in locals: the output may alias an input, so members would be
   // reloaded after every store.
   const float* sine = ftbl9;
@@ -115,7 +155,7 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
 
     const float duration = in1[i];
     const float nextElapsed = elapsed + 1.0f;
-    elapsedSelect[0] = duration < nextElapsed ? duration : nextElapsed;
+    elapsedSelect[0] = lessOrSecond(duration, nextElapsed);
     elapsed = elapsedSelect[s];
 
     // Envelope position 0..100. A duration of 0, a negative one or NaN can
@@ -126,9 +166,12 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
       x = p * 100.0f;
       if (!(x <= 100.0f)) x = 100.0f;
     }
+    // x lies in -0 .. 100, so truncation is the floor; copysign keeps
+    // floor(-0) = -0.
     const int k = static_cast<int>(x);
-    const float w1 = x - std::floor(x);
-    const float w0 = (std::floor(x) + 1.0f) - x;
+    const float fl = std::copysign(static_cast<float>(k), x);
+    const float w1 = x - fl;
+    const float w0 = (fl + 1.0f) - x;
 
     const float amp = envelopeValue(envelopeFor(in8[i]), k, w0, w1) * in2[i];
     const float lo = in6[i];
@@ -156,6 +199,206 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
   fElapsed[1] = elapsed;
   iRampCount[0] = ramp;
   iRampCount[1] = ramp;
+}
+
+#if defined(MOVRA_X86)
+
+namespace {
+
+using movra::pair::kChunk;
+using movra::pair::kLag;
+
+// Below this many samples the pipelined form's start-up costs more than it
+// saves.
+constexpr int kPipelineFrom = 8;
+
+}  // namespace
+
+// The voice in chunks: the note counters run first (a short serial loop),
+// then everything that does not depend on a phase is computed for the whole
+// chunk, around the two phase recurrences stepped together
+// (movra::pair::run).
+template <class Wrap>
+inline __attribute__((always_inline)) void mydsp::computePipelined(int count, float** inputs,
+                                                                   float* out0) {
+  const float* in0 = inputs[0];
+  const float* in1 = inputs[1];
+  const float* in2 = inputs[2];
+  const float* in3 = inputs[3];
+  const float* in4 = inputs[4];
+  const float* in5 = inputs[5];
+  const float* in6 = inputs[6];
+  const float* in7 = inputs[7];
+  const float* in8 = inputs[8];
+  const float* in9 = inputs[9];
+  const float* const envelopes[kEnvelopeCount] = {ftbl0, ftbl1, ftbl2, ftbl3, ftbl4,
+                                                  ftbl5, ftbl6, ftbl7, ftbl8};
+  const float inv = fInvSampleRate;
+  const int rampReset = iRampSelect[1];
+  const float elapsedReset = fElapsedSelect[1];
+  int ramp = iRampCount[1];
+  float elapsed = fElapsed[1];
+  int rampCounting = iRampSelect[0];
+  float elapsedCounting = fElapsedSelect[0];
+
+  movra::pair::Chunk chunk;
+  alignas(16) float elapsedAt[kChunk];
+  alignas(16) int rampAt[kChunk];
+  alignas(16) float gain[kChunk];
+  alignas(16) float amp[kChunk];
+  // Terms of the carrier increment, padded with zeros for the steps after
+  // the chunk's last sample: ((((m x ratio) x index) + 1) x freq) x inv.
+  alignas(16) float ratio[kChunk + kLag];
+  alignas(16) float index[kChunk + kLag];
+  alignas(16) float freq[kChunk + kLag];
+  // Envelope interpolation: weights, the entry pair read (k and k + 1, with
+  // k at most 99) and whether the position is 100, where only entry 100
+  // counts.
+  alignas(16) float w0[kChunk];
+  alignas(16) float w1[kChunk];
+  alignas(16) int entry[kChunk];
+  alignas(16) int atEnd[kChunk];
+  alignas(16) int ampTable[kChunk];
+  alignas(16) int indexTable[kChunk];
+  alignas(16) float ampLo[kChunk], ampHi[kChunk], indexLo[kChunk], indexHi[kChunk];
+  __m128 phases = movra::pair::loadPhases(fModPhase[1], fCarPhase[1]);
+  const __m128 invLane = _mm_set_ss(inv);
+
+  for (int start = 0; start < count; start += kChunk) {
+    const int len = count - start < kChunk ? count - start : kChunk;
+    // Every input of the chunk is read before any output of it is written,
+    // so the output may share memory with an input.
+
+    // The ramp counter and the elapsed count, the only other recurrences:
+    // the reset picks the counting value or the reset value of each pair.
+    for (int i = 0; i < len; ++i) {
+      const int j = start + i;
+      const float reset = in0[j];
+      const bool hold = !(reset > -1.0f && reset < 1.0f);
+      const int nextRamp = ramp + 1;
+      rampCounting = nextRamp < 101 ? nextRamp : 100;
+      ramp = hold ? rampReset : rampCounting;
+      elapsedCounting = lessOrSecond(in1[j], elapsed + 1.0f);
+      elapsed = hold ? elapsedReset : elapsedCounting;
+      elapsedAt[i] = elapsed;
+      rampAt[i] = ramp;
+    }
+
+    // Gains, envelope positions and weights, table choices, frequencies and
+    // the modulator's increments.
+    MOVRA_INDEPENDENT_ITERATIONS
+    for (int i = 0; i < len; ++i) {
+      const int j = start + i;
+      const float g = static_cast<float>(rampAt[i]) * 0.01f;
+      gain[i] = pick(0.0f > g, 0.0f, g);
+      const float p = elapsedAt[i] / in1[j];
+      const float scaled = p * 100.0f;
+      // 0 for a negative position; NaN and positions beyond 100 are 100.
+      const float x = pick(0.0f > p, 0.0f, pick(scaled <= 100.0f, scaled, 100.0f));
+      // x lies in -0 .. 100, so truncation is the floor; copysign keeps
+      // floor(-0) = -0.
+      const int k = static_cast<int>(x);
+      const float fl = std::copysign(static_cast<float>(k), x);
+      w1[i] = x - fl;
+      w0[i] = (fl + 1.0f) - x;
+      entry[i] = std::min(k, kEnvelopeSize - 2);
+      atEnd[i] = k >= kEnvelopeSize - 1;
+      ampTable[i] = envelopeIndex(in8[j]);
+      indexTable[i] = envelopeIndex(in9[j]);
+      const float f = in3[j] * in4[j];
+      freq[i] = f;
+      ratio[i] = in7[j];
+      chunk.modInc[i] = (in7[j] * f) * inv;
+    }
+
+    // The entries of the tables the selectors picked.
+    for (int i = 0; i < len; ++i) {
+      const float* ta = envelopes[ampTable[i]] + entry[i];
+      const float* tb = envelopes[indexTable[i]] + entry[i];
+      ampLo[i] = ta[0];
+      ampHi[i] = ta[1];
+      indexLo[i] = tb[0];
+      indexHi[i] = tb[1];
+    }
+
+    // The two envelopes; at position 100, w0 x entry 100 alone. Both forms
+    // are computed for every sample, so that the choice is a vector select.
+    MOVRA_INDEPENDENT_ITERATIONS
+    for (int i = 0; i < len; ++i) {
+      const int j = start + i;
+      const float ampEnd = w0[i] * ampHi[i];
+      const float ampBetween = (w0[i] * ampLo[i]) + (w1[i] * ampHi[i]);
+      const float indexEnd = w0[i] * indexHi[i];
+      const float indexBetween = (w0[i] * indexLo[i]) + (w1[i] * indexHi[i]);
+      const float ea = pick(atEnd[i] != 0, ampEnd, ampBetween);
+      const float eb = pick(atEnd[i] != 0, indexEnd, indexBetween);
+      amp[i] = ea * in2[j];
+      const float lo = in6[j];
+      index[i] = (eb * (in5[j] - lo)) + lo;
+    }
+    for (int q = len; q < len + kLag; ++q) ratio[q] = index[q] = freq[q] = 0.0f;
+
+    movra::pair::run<Wrap>(ftbl9, chunk, len, phases, [&](int i, __m128 m) {
+      const __m128 r = _mm_mul_ss(_mm_mul_ss(m, _mm_load_ss(ratio + i)), _mm_load_ss(index + i));
+      const __m128 fc = _mm_mul_ss(_mm_add_ss(r, _mm_set_ss(1.0f)), _mm_load_ss(freq + i));
+      return _mm_mul_ss(fc, invLane);
+    });
+
+    float* out = out0 + start;
+    for (int i = 0; i < len; ++i) out[i] = gain[i] * (chunk.carrier(i) * amp[i]);
+  }
+
+  iRampSelect[0] = rampCounting;
+  fElapsedSelect[0] = elapsedCounting;
+  const float modPhase = movra::pair::modPhaseOf(phases);
+  const float carPhase = movra::pair::carPhaseOf(phases);
+  fCarPhase[0] = carPhase;
+  fCarPhase[1] = carPhase;
+  fModPhase[0] = modPhase;
+  fModPhase[1] = modPhase;
+  fElapsed[0] = elapsed;
+  fElapsed[1] = elapsed;
+  iRampCount[0] = ramp;
+  iRampCount[1] = ramp;
+}
+
+// The pipelined form as functions of their own, so that its buffers of
+// several kilobytes are not set up on the stack for short calls.
+__attribute__((noinline)) void mydsp::computePipelinedSse2(int count, float** inputs, float* out0) {
+  computePipelined<movra::TruncatingWrap>(count, inputs, out0);
+}
+#if defined(__SSE4_1__)
+__attribute__((noinline)) void mydsp::computePipelinedSse41(int count, float** inputs,
+                                                            float* out0) {
+  computePipelined<movra::RoundingWrap>(count, inputs, out0);
+}
+#else
+// With the SSE4.1 floor in a baseline build, chosen at run time on
+// processors that have it.
+MOVRA_SSE41_FUNCTION __attribute__((noinline)) void mydsp::computePipelinedSse41(int count,
+                                                                                 float** inputs,
+                                                                                 float* out0) {
+  computePipelined<movra::RoundingWrap>(count, inputs, out0);
+}
+#endif
+
+#endif  // MOVRA_X86
+
+void mydsp::compute(int count, float** inputs, float** outputs) {
+  // The vector addresses are taken once, at the start of the call.
+  float* out0 = outputs[0];
+  if (count <= 0) return;
+#if defined(MOVRA_X86)
+  if (count < kPipelineFrom) {
+    computeDirect(count, inputs, out0);
+  } else if (movra::cpuHasSse41()) {
+    computePipelinedSse41(count, inputs, out0);
+  } else {
+    computePipelinedSse2(count, inputs, out0);
+  }
+#else
+  computeDirect(count, inputs, out0);
+#endif
 }
 
 }  // namespace korvid

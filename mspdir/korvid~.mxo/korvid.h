@@ -51,6 +51,14 @@ class mydsp : public dsp {
 
  private:
   static const float* envelopeFor(float selector);
+
+  // compute's two forms, with the same results: per sample, for short
+  // vectors, and in chunks around the stepping of both oscillators at once.
+  void computeDirect(int count, float** inputs, float* out0);
+  template <class Wrap>
+  void computePipelined(int count, float** inputs, float* out0);
+  void computePipelinedSse2(int count, float** inputs, float* out0);
+  void computePipelinedSse41(int count, float** inputs, float* out0);
 };
 
 }  // namespace korvid

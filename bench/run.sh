@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Runs the benchmarks and a 60-second render of each voice for one or more
+# build folders and writes the results, with the processor and the date, to
+# docs/performance.md.
+#   bench/run.sh BUILD_DIR [BUILD_DIR...]      e.g. bench/run.sh build build/native
+# Each figure is the best of MOVRA_BENCH_REPETITIONS runs (default 5): on a
+# shared machine the other runs measure the neighbours as much as the code.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+repetitions=${MOVRA_BENCH_REPETITIONS:-5}
+out="$root/docs/performance.md"
+(($#)) || { echo "usage: bench/run.sh BUILD_DIR [BUILD_DIR...]" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+cores=$(grep -c '^processor' /proc/cpuinfo)
+
+# Seconds of wall time for a 60-second render of one voice.
+render_seconds() {
+  local build=$1 voice=$2
+  shift 2
+  local start end
+  start=$(date +%s.%N)
+  "$build/bin/movra" render "$voice" --path "$build/bundles" -o "$work/render.wav" --seconds 60 "$@" \
+    >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+
+{
+  echo "# Performance"
+  echo
+  echo "Measured by \`bench/run.sh\` on $(date -u '+%Y-%m-%d %H:%M UTC'), processor: ${cpu:-unknown}"
+  echo "($cores logical processors). Every figure is the best of $repetitions runs."
+  echo
+  echo "\`phase_floor\` is one oscillator's phase step alone (add, exact floor, subtract,"
+  echo "with the floor the voices use in that build on that processor): a voice cannot"
+  echo "beat it, since each sample's phase needs the previous one. \`x floor\` divides a"
+  echo "figure by it, measured in the same run."
+  echo
+  echo "How the voices approach it, without changing one output bit or state value"
+  echo "(tests/perf compares them with step-by-step references over random and special"
+  echo "inputs, split calls, shared output memory and both floating-point modes):"
+  echo
+  echo "- the floor is exact for every float without a library call: the SSE4.1 rounding"
+  echo "  instruction (chosen at run time in the baseline build), else truncation through"
+  echo "  int32 with the large and non-finite cases handled apart (contracts/exact_floor.h);"
+  echo "- the modulator and the carrier share one SSE register, the carrier 8 samples"
+  echo "  behind, so the carrier's increment is ready before it is needed and both phase"
+  echo "  steps, both table lookups and the increment arithmetic overlap"
+  echo "  (contracts/oscillator_pair.h);"
+  echo "- everything that does not depend on a phase (frequencies, increments, envelope"
+  echo "  positions, weights and table choices, gains) is computed per chunk of 256 samples"
+  echo "  in loops the compiler vectorises; below 8 samples a per-sample form runs instead."
+  echo
+  echo "The machine these figures come from may be shared: code limited by instruction"
+  echo "throughput (the voices) slows down when neighbours load the processor, while the"
+  echo "latency-bound phase step hardly does, so the ratios vary from run to run."
+} > "$work/doc.md"
+
+for build in "$@"; do
+  build=$(cd "$build" && pwd)
+  bench="$build/bin/movra_bench"
+  [[ -x $bench ]] || { echo "run.sh: no $bench (build the project first)" >&2; exit 1; }
+  flags=$(sed -n 's/^CMAKE_CXX_FLAGS:[A-Z]*=//p' "$build/CMakeCache.txt" | head -1)
+  echo "run.sh: benchmarks of $build" >&2
+  "$bench" --benchmark_repetitions="$repetitions" --benchmark_format=csv \
+    >"$work/bench.csv" 2>/dev/null
+  # The best (smallest) time and counters of every benchmark over all
+  # repetitions, as "name key value" lines.
+  awk -F, '
+    NR == 1 { for (i = 1; i <= NF; i++) { c = $i; gsub(/"/, "", c); col[c] = i }; next }
+    {
+      name = $1; gsub(/"/, "", name)
+      if (name ~ /_(mean|median|stddev|cv)$/) next
+      n = split("real_time ns_per_sample x_floor", keys, " ")
+      for (j = 1; j <= n; j++) {
+        k = keys[j]; if (!(k in col)) continue
+        v = $(col[k]); if (v == "") continue
+        key = name " " k
+        if (!(key in best) || v + 0 < best[key]) best[key] = v + 0
+      }
+    }
+    END { for (key in best) print key, best[key] }
+  ' "$work/bench.csv" | sort >"$work/best.txt"
+
+  get() { awk -v n="$1" -v k="$2" '$1 == n && $2 == k { print $3 }' "$work/best.txt"; }
+  fmt() { awk -v v="$1" -v d="${2:-2}" 'BEGIN { if (v == "") print "-"; else printf "%.*f", d, v }'; }
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%.2f", a / b }'; }
+  percent() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "" || b == "" || b == 0) print "-"; else printf "%+.1f %%", 100 * (a / b - 1) }'; }
+
+  row_compute() {
+    local n=$1 target=$2 cells=""
+    for voice in selvan korvid; do
+      local ns x
+      ns=$(get "${voice}_compute/$n" ns_per_sample)
+      x=$(get "${voice}_compute/$n" x_floor)
+      if [[ -n $ns ]]; then cells+=" $(fmt "$ns") ns ($(fmt "$x") x floor) |"; else cells+=" - |"; fi
+    done
+    echo "| compute, vector $n, per sample |$cells $target |"
+  }
+
+  renders=()
+  if [[ -x $build/bin/movra && -d $build/bundles ]]; then
+    echo "run.sh: 60-second renders with $build/bin/movra" >&2
+    s=$(render_seconds "$build" selvan~ --in 0=220 --in 1=1 --in 3=0.5 --in 4=1 --in 5=330 \
+      --in 6=1 --in 9=0:100,60:500 --in 10=1)
+    k=$(render_seconds "$build" korvid~ --in 0=0:1,0.01:1,0.01:0 --in 1=44100 --in 2=0.5 \
+      --in 3=220 --in 4=1 --in 5=5 --in 6=0.5 --in 7=1.5 --in 8=2 --in 9=3)
+    renders=("$s" "$k")
+  fi
+
+  {
+    echo
+    echo "## Build \`$(basename "$build")\` (CXX flags: \`${flags:-none}\`)"
+    echo
+    echo "| Figure | selvan~ | korvid~ | Target |"
+    echo "|---|---|---|---|"
+    echo "| phase_floor, per step | $(fmt "$(get phase_floor ns_per_sample)") ns | | the reference |"
+    row_compute 1 "at most 4 x vector 64"
+    row_compute 64 "selvan 1.5, korvid 2.5 x floor"
+    row_compute 512 ""
+    row_compute 4096 "no more than vector 64"
+    echo "| vector 4096 / vector 64 | $(ratio "$(get selvan_compute/4096 ns_per_sample)" "$(get selvan_compute/64 ns_per_sample)") | $(ratio "$(get korvid_compute/4096 ns_per_sample)" "$(get korvid_compute/64 ns_per_sample)") | at most 1 |"
+    echo "| vector 1 / vector 64 | $(ratio "$(get selvan_compute/1 ns_per_sample)" "$(get selvan_compute/64 ns_per_sample)") | $(ratio "$(get korvid_compute/1 ns_per_sample)" "$(get korvid_compute/64 ns_per_sample)") | at most 4 |"
+    if [[ -n $(get perform_selvan ns_per_sample) ]]; then
+      echo "| perform routine, vector 64, per sample | $(fmt "$(get perform_selvan ns_per_sample)") ns | $(fmt "$(get perform_korvid ns_per_sample)") ns | |"
+      echo "| compute on the same vectors | $(fmt "$(get compute64_selvan ns_per_sample)") ns | $(fmt "$(get compute64_korvid ns_per_sample)") ns | |"
+      echo "| perform over compute | $(percent "$(get perform_selvan ns_per_sample)" "$(get compute64_selvan ns_per_sample)") | $(percent "$(get perform_korvid ns_per_sample)" "$(get compute64_korvid ns_per_sample)") | under 5 % |"
+      echo "| instance creation after the first | $(fmt "$(get create_selvan/manual_time real_time)" 3) us | $(fmt "$(get create_korvid/manual_time real_time)" 3) us | under 10 us |"
+      echo "| instance freeing | $(fmt "$(get free_selvan/manual_time real_time)" 3) us | $(fmt "$(get free_korvid/manual_time real_time)" 3) us | |"
+    fi
+    if ((${#renders[@]})); then
+      echo "| \`movra render\`, 60 s, x real time | $(awk -v s="${renders[0]}" 'BEGIN { printf "%.0f", 60 / s }') ($(fmt "${renders[0]}") s) | $(awk -v s="${renders[1]}" 'BEGIN { printf "%.0f", 60 / s }') ($(fmt "${renders[1]}") s) | |"
+    fi
+  } >>"$work/doc.md"
+done
+
+mkdir -p "$(dirname "$out")"
+cp "$work/doc.md" "$out"
+echo "run.sh: wrote $out" >&2

@@ -1,0 +1,58 @@
+// phase_floor and selvan~'s compute per sample.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench_counters.h"
+#include "phase_floor.h"
+#include "selvan.h"
+#include "voice_signals.h"
+
+VoiceSignals selvanSignals() {
+  VoiceSignals s;
+  for (int i = 0; i < kSpan; ++i) {
+    const float t = static_cast<float>(i);
+    s.in[0][i] = 220.0f + 20.0f * std::sin(t * 0.0015f);  // carrier frequency
+    s.in[1][i] = 1.0f;
+    s.in[2][i] = 0.0f;
+    s.in[3][i] = 0.5f;  // amplitude
+    s.in[4][i] = 1.0f;
+    s.in[5][i] = 330.0f;  // modulator frequency
+    s.in[6][i] = 1.0f;
+    s.in[7][i] = 0.0f;
+    s.in[8][i] = 0.0f;
+    s.in[9][i] = 300.0f + 200.0f * std::sin(t * 0.0009f);  // depth
+    s.in[10][i] = 1.0f;
+  }
+  return s;
+}
+
+namespace {
+
+void phase_floor(benchmark::State& state) {
+  constexpr int kSteps = 4096;
+  const float* inc = phaseIncrements(kSteps);
+  float phase = 0.0f;
+  for (auto _ : state) {
+    phase = phaseSteps(inc, kSteps, phase);
+    benchmark::DoNotOptimize(phase);
+  }
+  reportPerSample(state, kSteps);
+}
+BENCHMARK(phase_floor);
+
+void selvan_compute(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  selvan::mydsp voice;
+  voice.init(44100);
+  VoiceSignals s = selvanSignals();
+  for (auto _ : state) {
+    float** inputs = s.next(n);
+    voice.compute(n, inputs, &s.outAt);
+    benchmark::ClobberMemory();
+  }
+  reportPerSample(state, n);
+}
+BENCHMARK(selvan_compute)->Arg(1)->Arg(64)->Arg(512)->Arg(4096);
+
+}  // namespace

@@ -1,0 +1,180 @@
+// The optimised korvid compute against the step-by-step reference: same
+// output bits and same final state (counters, elapsed count, both phases
+// and the counting values) for every input, every split of a block into
+// calls, an output that shares an input's memory, and both floating-point
+// modes.
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "fp_mode.h"
+#include "korvid.h"
+#include "reference_korvid.h"
+#include "support/bits.h"
+#include "support/signal_block.h"
+#include "voice_inputs.h"
+
+namespace {
+
+struct Block {
+  int rate;
+  int ramp;
+  float elapsed, modPhase, carPhase;
+  std::vector<std::vector<float>> inputs;
+  std::vector<int> calls;
+  int aliasInput;  // -1: separate output vector
+};
+
+reference::Korvid referenceOf(const korvid::mydsp& v) {
+  using korvid::mydsp;
+  reference::Korvid r{{mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2, mydsp::ftbl3, mydsp::ftbl4,
+                       mydsp::ftbl5, mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8},
+                      mydsp::ftbl9,
+                      {v.iRampSelect[0], v.iRampSelect[1]},
+                      {v.iRampCount[0], v.iRampCount[1]},
+                      {v.fElapsedSelect[0], v.fElapsedSelect[1]},
+                      {v.fElapsed[0], v.fElapsed[1]},
+                      v.fInvSampleRate,
+                      {v.fModPhase[0], v.fModPhase[1]},
+                      {v.fCarPhase[0], v.fCarPhase[1]}};
+  return r;
+}
+
+::testing::AssertionResult sameAsReference(const Block& block) {
+  const int n = static_cast<int>(block.inputs[0].size());
+  korvid::mydsp voice;
+  voice.init(block.rate);
+  voice.iRampSelect[0] = 17;
+  voice.fElapsedSelect[0] = 3.5f;
+  voice.iRampCount[0] = voice.iRampCount[1] = block.ramp;
+  voice.fElapsed[0] = voice.fElapsed[1] = block.elapsed;
+  voice.fModPhase[0] = voice.fModPhase[1] = block.modPhase;
+  voice.fCarPhase[0] = voice.fCarPhase[1] = block.carPhase;
+  reference::Korvid ref = referenceOf(voice);
+
+  SignalBlock a(n), b(n);
+  for (int k = 0; k < SignalBlock::kInputs; ++k) a.in[k] = b.in[k] = block.inputs[k];
+  a.refresh();
+  b.refresh();
+  float* outA = block.aliasInput < 0 ? a.out.data() : a.in[block.aliasInput].data();
+  float* outB = block.aliasInput < 0 ? b.out.data() : b.in[block.aliasInput].data();
+  int at = 0;
+  for (int len : block.calls) {
+    float* oa = outA + at;
+    float* ob = outB + at;
+    voice.compute(len, a.inputsAt(at), &oa);
+    ref.compute(len, b.inputsAt(at), &ob);
+    at += len;
+  }
+  for (int i = 0; i < n; ++i) {
+    if (bitsOf(outA[i]) != bitsOf(outB[i]))
+      return ::testing::AssertionFailure()
+             << "sample " << i << " of " << n << ": expected 0x" << std::hex << bitsOf(outB[i])
+             << " got 0x" << bitsOf(outA[i]);
+  }
+  const float gotF[8] = {voice.fElapsedSelect[0], voice.fElapsedSelect[1], voice.fElapsed[0],
+                         voice.fElapsed[1],       voice.fModPhase[0],      voice.fModPhase[1],
+                         voice.fCarPhase[0],      voice.fCarPhase[1]};
+  const float wantF[8] = {ref.fElapsedSelect[0], ref.fElapsedSelect[1], ref.fElapsed[0],
+                          ref.fElapsed[1],       ref.fModPhase[0],      ref.fModPhase[1],
+                          ref.fCarPhase[0],      ref.fCarPhase[1]};
+  for (int s = 0; s < 8; ++s) {
+    if (bitsOf(gotF[s]) != bitsOf(wantF[s]))
+      return ::testing::AssertionFailure() << "float state " << s << ": expected 0x" << std::hex
+                                           << bitsOf(wantF[s]) << " got 0x" << bitsOf(gotF[s]);
+  }
+  const int gotI[4] = {voice.iRampSelect[0], voice.iRampSelect[1], voice.iRampCount[0],
+                       voice.iRampCount[1]};
+  const int wantI[4] = {ref.iRampSelect[0], ref.iRampSelect[1], ref.iRampCount[0],
+                        ref.iRampCount[1]};
+  for (int s = 0; s < 4; ++s) {
+    if (gotI[s] != wantI[s])
+      return ::testing::AssertionFailure()
+             << "int state " << s << ": expected " << wantI[s] << " got " << gotI[s];
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Notes as a patch plays them: reset pulses, durations, whole-number
+// selectors that change from note to note.
+std::vector<std::vector<float>> notes(std::mt19937& rng, int n) {
+  std::vector<std::vector<float>> in(SignalBlock::kInputs, std::vector<float>(n));
+  const float durations[] = {1.0f, 4.0f, 100.0f, 441.0f, 1000.5f, 5000.0f, 16777217.0f};
+  int left = 0;
+  float duration = 100.0f, pitch = 220.0f, ratio = 1.5f, sa = 2.0f, sb = 3.0f;
+  for (int i = 0; i < n; ++i, --left) {
+    if (left <= 0) {
+      left = 1 + static_cast<int>(rng() % 3000);
+      duration = durations[rng() % 7];
+      pitch = 50.0f + static_cast<float>(rng() % 2000);
+      ratio = 0.5f * static_cast<float>(rng() % 8);
+      sa = static_cast<float>(static_cast<int>(rng() % 11) - 1);
+      sb = static_cast<float>(static_cast<int>(rng() % 11) - 1);
+    }
+    in[0][i] = left > 0 && i % 997 < 3 ? 1.0f : 0.0f;
+    in[1][i] = duration;
+    in[2][i] = 0.5f;
+    in[3][i] = pitch;
+    in[4][i] = 1.0f;
+    in[5][i] = 5.0f;
+    in[6][i] = 0.5f;
+    in[7][i] = ratio;
+    in[8][i] = sa;
+    in[9][i] = sb;
+    in[10][i] = 0.0f;
+  }
+  return in;
+}
+
+class KorvidEquivalenceTest : public ::testing::TestWithParam<FpMode> {};
+
+TEST_P(KorvidEquivalenceTest, RandomBlocksMatchTheReference) {
+  const ScopedFpMode mode(GetParam());
+  const int rates[] = {44100, 48000, 96000, 22050, 192000, 7, 1, 0};
+  for (uint32_t seed = 1; seed <= 600; ++seed) {
+    std::mt19937 rng(seed);
+    Block block;
+    block.rate = rates[rng() % 8];
+    block.ramp = static_cast<int>(rng() % 101);
+    block.elapsed = rng() % 2 ? 0.0f : static_cast<float>(rng() % 6000) * 0.5f;
+    block.modPhase = voice_inputs::phase(rng);
+    block.carPhase = voice_inputs::phase(rng);
+    const int n = voice_inputs::length(rng);
+    block.inputs = notes(rng, n);
+    // Some inputs replaced by arbitrary vectors, special values included.
+    for (int k = 0; k < SignalBlock::kInputs; ++k)
+      if (rng() % 3 == 0) block.inputs[k] = voice_inputs::vector(rng, n);
+    block.calls = voice_inputs::splits(rng, n);
+    block.aliasInput = rng() % 4 == 0 ? static_cast<int>(rng() % 11) : -1;
+    ASSERT_TRUE(sameAsReference(block)) << "seed " << seed;
+  }
+}
+
+// Each input held at each special value during running notes: resets that
+// truncate to neither 0 nor 1, durations of 0, -0, negative, NaN and beyond
+// 2^24, selectors at -0, fractions and NaN, and non-finite frequencies.
+TEST_P(KorvidEquivalenceTest, EachInputAtEachSpecialValue) {
+  const ScopedFpMode mode(GetParam());
+  std::mt19937 rng(5);
+  for (int input = 0; input < SignalBlock::kInputs; ++input) {
+    for (float value : voice_inputs::specials()) {
+      Block block;
+      block.rate = 44100;
+      block.ramp = 0;
+      block.elapsed = 0.0f;
+      block.modPhase = 0.0f;
+      block.carPhase = 0.0f;
+      const int n = 300;
+      block.inputs = notes(rng, n);
+      block.inputs[input].assign(n, value);
+      block.calls = {1, 150, 149};
+      block.aliasInput = -1;
+      ASSERT_TRUE(sameAsReference(block)) << "input " << input << " at " << value;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KorvidEquivalenceTest, ::testing::ValuesIn(kFpModes), fpModeName);
+
+}  // namespace
