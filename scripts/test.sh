@@ -48,3 +48,8 @@ if ((fuzz_seconds > 0)); then
   cmake --build --preset fuzz -j "$jobs"
   bash tests/fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
+
+# One closing line for the whole run (a failure stops the script before it).
+configurations=4
+((fuzz_seconds > 0)) && configurations=5
+echo "configurations: ${configurations} passed, 0 failed"
