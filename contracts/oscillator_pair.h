@@ -69,6 +69,16 @@ inline __m128 lookup1(const float* table, __m128 phase) {
   return _mm_add_ss(lo, _mm_mul_ss(_mm_sub_ss(_mm_load_ss(entry + 1), lo), f));
 }
 
+// Asks for the table line that the next sample's lookup will likely read,
+// one increment on from phase (lane 0): stepping one sample at a time, each
+// lookup would otherwise wait for the second-level cache in turn. A hint
+// only; any phase and increment, NaN included, give an address inside the
+// table.
+inline void prefetchNext(const float* table, __m128 phase, __m128 inc) {
+  const __m128 x = _mm_mul_ss(_mm_add_ss(phase, inc), _mm_set_ss(65536.0f));
+  _mm_prefetch(reinterpret_cast<const char*>(table + (_mm_cvttss_si32(x) & 0xFFFF)), _MM_HINT_T0);
+}
+
 // One chunk's phase-independent increments in, carrier values out.
 struct Chunk {
   // Modulator increment of sample i; the kLag entries after the chunk are

@@ -24,6 +24,15 @@ float mydsp::ftbl9[movra::kSineTableSize];
 
 namespace {
 
+// Writes one state value with a store of its own. The next call reads each
+// value with a load of its size; stores the compiler merged into one wider
+// store would not be forwarded to those loads, which would then wait until
+// the whole previous call had retired.
+template <class T>
+inline void putState(T& member, T value) {
+  *static_cast<volatile T*>(&member) = value;
+}
+
 // a < b ? a : b, as the minimum instruction gives it on x86: under
 // denormals-are-zero a subnormal a that is picked comes out as zero, the
 // way it was read. Spelled out so that every form of compute, whatever the
@@ -189,16 +198,16 @@ void mydsp::computeDirect(int count, float** inputs, float* out0) {
     out0[i] = g * (c * amp);
   }
 
-  iRampSelect[0] = rampSelect[0];
-  fElapsedSelect[0] = elapsedSelect[0];
-  fCarPhase[0] = carPhase;
-  fCarPhase[1] = carPhase;
-  fModPhase[0] = modPhase;
-  fModPhase[1] = modPhase;
-  fElapsed[0] = elapsed;
-  fElapsed[1] = elapsed;
-  iRampCount[0] = ramp;
-  iRampCount[1] = ramp;
+  putState(iRampSelect[0], rampSelect[0]);
+  putState(fElapsedSelect[0], elapsedSelect[0]);
+  putState(fCarPhase[0], carPhase);
+  putState(fCarPhase[1], carPhase);
+  putState(fModPhase[0], modPhase);
+  putState(fModPhase[1], modPhase);
+  putState(fElapsed[0], elapsed);
+  putState(fElapsed[1], elapsed);
+  putState(iRampCount[0], ramp);
+  putState(iRampCount[1], ramp);
 }
 
 #if defined(MOVRA_X86)
@@ -212,11 +221,211 @@ using movra::pair::kLag;
 // saves.
 constexpr int kPipelineFrom = 8;
 
+// The counters of one chunk without the serial loop, where that gives its
+// values bit for bit: no sample resets, the ramp starts at most at 100 (so
+// ramp + n cannot overflow), and e0 + 1, e0 + 2, ..., e0 + len are all exact
+// (e0 >= 0 and e0 + len exact and below 2^24). The ramp of sample i is then
+// min(ramp0 + i + 1, 100) and the elapsed count min(d_i, e0 + i + 1), by the
+// minimum instruction of the serial loop, provided no duration cuts in
+// (d_i < e0 + i + 1 nowhere) or the duration has the same bits throughout:
+// once cut to D the count stays D, as min(D, D + 1) and min(D, e0 + i + 1)
+// both give D. Returns false where the conditions fail; the buffers are
+// then to be filled by the serial loop.
+inline bool countersInClosedForm(const float* reset, const float* duration, int len, int ramp0,
+                                 float e0, int* rampAt, float* elapsedAt) {
+  if (len < 4 || ramp0 > 100) return false;
+  const float last = e0 + static_cast<float>(len);
+  if (!(e0 >= 0.0f && last < 16777216.0f &&
+        static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(len)))
+    return false;
+  const __m128 low = _mm_set1_ps(-1.0f), high = _mm_set1_ps(1.0f);
+  const __m128 base = _mm_set1_ps(e0);
+  const __m128i firstDuration = _mm_castps_si128(_mm_set1_ps(duration[0]));
+  const __m128i cap = _mm_set1_epi32(100);
+  const __m128i ramps = _mm_set1_epi32(ramp0);
+  __m128 counting = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  __m128 cut = _mm_setzero_ps();
+  __m128i same = _mm_set1_epi32(-1);
+  __m128i step = _mm_setr_epi32(1, 2, 3, 4);
+  // The last group of four overlaps the one before it where len is not a
+  // multiple of four (len >= 4 here); it stores the same values again.
+  for (int i = 0;; i += 4) {
+    if (i > len - 4) {
+      step = _mm_add_epi32(step, _mm_set1_epi32(len - 4 - i));
+      i = len - 4;
+    }
+    const __m128 r = _mm_loadu_ps(reset + i);
+    const __m128 d = _mm_loadu_ps(duration + i);
+    counting = _mm_and_ps(counting, _mm_and_ps(_mm_cmpgt_ps(r, low), _mm_cmplt_ps(r, high)));
+    const __m128 next = _mm_add_ps(base, _mm_cvtepi32_ps(step));
+    cut = _mm_or_ps(cut, _mm_cmplt_ps(d, next));
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castps_si128(d), firstDuration));
+    _mm_storeu_ps(elapsedAt + i, _mm_min_ps(d, next));
+    const __m128i ramp = _mm_add_epi32(ramps, step);
+    const __m128i over = _mm_cmpgt_epi32(ramp, cap);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rampAt + i),
+                     _mm_or_si128(_mm_and_si128(over, cap), _mm_andnot_si128(over, ramp)));
+    if (i == len - 4) break;
+    step = _mm_add_epi32(step, _mm_set1_epi32(4));
+  }
+  return _mm_movemask_ps(counting) == 0xF &&
+         (_mm_movemask_ps(cut) == 0 || _mm_movemask_ps(_mm_castsi128_ps(same)) == 0xF);
+}
+
+// Whether all len values have the bits of the first (len >= 1).
+inline bool heldThroughout(const float* v, int len) {
+  const __m128i first = _mm_castps_si128(_mm_set1_ps(v[0]));
+  __m128i same = _mm_set1_epi32(-1);
+  int i = 0;
+  for (; i + 4 <= len; i += 4)
+    same = _mm_and_si128(same, _mm_cmpeq_epi32(_mm_castps_si128(_mm_loadu_ps(v + i)), first));
+  bool held = _mm_movemask_ps(_mm_castsi128_ps(same)) == 0xF;
+  for (; i < len; ++i) {
+    uint32_t a, b;
+    std::memcpy(&a, v + i, sizeof a);
+    std::memcpy(&b, v, sizeof b);
+    held &= a == b;
+  }
+  return held;
+}
+
+// Lane 0 of mask ? a : b.
+inline __m128 select(__m128 mask, __m128 a, __m128 b) {
+  return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// envelopeIndex for one selector in lane 0, with the conversion of the SSE
+// instruction (out-of-range values and NaN give INT32_MIN, never used).
+inline int envelopeIndexOf(__m128 v) {
+  const int n = _mm_cvttss_si32(v);
+  const __m128 whole =
+      _mm_and_ps(_mm_and_ps(_mm_cmpge_ss(v, _mm_setzero_ps()), _mm_cmple_ss(v, _mm_set_ss(7.0f))),
+                 _mm_cmpeq_ss(_mm_cvtsi32_ss(_mm_setzero_ps(), n), v));
+  return (_mm_movemask_ps(whole) & 1) ? 8 - n : 0;
+}
+
+// The per-sample form for short calls: the operations of computeDirect with
+// the state in registers, the selections as lane masks instead of branches
+// and indexed pairs, and the floor of Wrap. Everything stays in SSE
+// registers but the counters and the table addresses.
+template <class Wrap>
+inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, float** inputs,
+                                                        float* out0) {
+  static const float* const envelopes[kEnvelopeCount] = {mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2,
+                                                         mydsp::ftbl3, mydsp::ftbl4, mydsp::ftbl5,
+                                                         mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8};
+  const float* in0 = inputs[0];
+  const float* in1 = inputs[1];
+  const float* in2 = inputs[2];
+  const float* in3 = inputs[3];
+  const float* in4 = inputs[4];
+  const float* in5 = inputs[5];
+  const float* in6 = inputs[6];
+  const float* in7 = inputs[7];
+  const float* in8 = inputs[8];
+  const float* in9 = inputs[9];
+  const float* sine = mydsp::ftbl9;
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set_ss(1.0f);
+  const __m128 hundred = _mm_set_ss(100.0f);
+  const __m128 sign = _mm_set_ss(-0.0f);
+  const __m128 inv = _mm_set_ss(v.fInvSampleRate);
+  const int rampReset = v.iRampSelect[1];
+  const __m128 elapsedReset = _mm_set_ss(v.fElapsedSelect[1]);
+  int ramp = v.iRampCount[1];
+  int rampCounting = 0;
+  __m128 elapsed = _mm_set_ss(v.fElapsed[1]);
+  __m128 elapsedCounting = zero;
+  __m128 modPhase = _mm_set_ss(v.fModPhase[1]);
+  __m128 carPhase = _mm_set_ss(v.fCarPhase[1]);
+  for (int i = 0; i < count; ++i) {
+    // The reset holds the note for every value that does not truncate to 0.
+    const __m128 reset = _mm_load_ss(in0 + i);
+    const __m128 counting =
+        _mm_and_ps(_mm_cmpgt_ss(reset, _mm_set_ss(-1.0f)), _mm_cmplt_ss(reset, one));
+    const int nextRamp = ramp + 1;
+    rampCounting = nextRamp < 101 ? nextRamp : 100;
+    ramp = (_mm_movemask_ps(counting) & 1) ? rampCounting : rampReset;
+    const __m128 duration = _mm_load_ss(in1 + i);
+    elapsedCounting = _mm_min_ss(duration, _mm_add_ss(elapsed, one));
+    elapsed = select(counting, elapsedCounting, elapsedReset);
+
+    // Position x in -0 .. 100 (0 for a negative position, 100 beyond it and
+    // for NaN); truncation is its floor, with the sign kept for -0.
+    const __m128 p = _mm_div_ss(elapsed, duration);
+    const __m128 scaled = _mm_mul_ss(p, hundred);
+    const __m128 x = _mm_andnot_ps(_mm_cmplt_ss(p, zero),
+                                   select(_mm_cmple_ss(scaled, hundred), scaled, hundred));
+    const int k = _mm_cvttss_si32(x);
+    const __m128 fl = _mm_or_ps(_mm_cvtsi32_ss(zero, k), _mm_and_ps(x, sign));
+    const __m128 w1 = _mm_sub_ss(x, fl);
+    const __m128 w0 = _mm_sub_ss(_mm_add_ss(fl, one), x);
+    // Position 100 (k = 100) reads entry 100 alone, as the pair 99, 100.
+    const int entry = k < kEnvelopeSize - 2 ? k : kEnvelopeSize - 2;
+    const __m128 atEnd = _mm_cmpge_ss(x, hundred);
+    const float* ta = envelopes[envelopeIndexOf(_mm_load_ss(in8 + i))] + entry;
+    const float* tb = envelopes[envelopeIndexOf(_mm_load_ss(in9 + i))] + entry;
+    const __m128 aLo = _mm_load_ss(ta), aHi = _mm_load_ss(ta + 1);
+    const __m128 bLo = _mm_load_ss(tb), bHi = _mm_load_ss(tb + 1);
+    const __m128 ea =
+        select(atEnd, _mm_mul_ss(w0, aHi), _mm_add_ss(_mm_mul_ss(w0, aLo), _mm_mul_ss(w1, aHi)));
+    const __m128 eb =
+        select(atEnd, _mm_mul_ss(w0, bHi), _mm_add_ss(_mm_mul_ss(w0, bLo), _mm_mul_ss(w1, bHi)));
+    const __m128 amp = _mm_mul_ss(ea, _mm_load_ss(in2 + i));
+    const __m128 lo = _mm_load_ss(in6 + i);
+    const __m128 index = _mm_add_ss(_mm_mul_ss(eb, _mm_sub_ss(_mm_load_ss(in5 + i), lo)), lo);
+    const __m128 freq = _mm_mul_ss(_mm_load_ss(in3 + i), _mm_load_ss(in4 + i));
+    const __m128 ratio = _mm_load_ss(in7 + i);
+
+    const __m128 modInc = _mm_mul_ss(_mm_mul_ss(ratio, freq), inv);
+    modPhase = Wrap::template wrap<1>(_mm_add_ss(modInc, modPhase));
+    movra::pair::prefetchNext(sine, modPhase, modInc);
+    const __m128 m = movra::pair::lookup1(sine, modPhase);
+    const __m128 mi = _mm_mul_ss(_mm_mul_ss(m, ratio), index);
+    const __m128 fc = _mm_mul_ss(_mm_add_ss(mi, one), freq);
+    const __m128 carInc = _mm_mul_ss(fc, inv);
+    carPhase = Wrap::template wrap<1>(_mm_add_ss(carInc, carPhase));
+    movra::pair::prefetchNext(sine, carPhase, carInc);
+    const __m128 c = movra::pair::lookup1(sine, carPhase);
+
+    const __m128 g = _mm_mul_ss(_mm_cvtsi32_ss(zero, ramp), _mm_set_ss(0.01f));
+    const __m128 gain = _mm_andnot_ps(_mm_cmplt_ss(g, zero), g);
+    _mm_store_ss(out0 + i, _mm_mul_ss(gain, _mm_mul_ss(c, amp)));
+  }
+  putState(v.iRampSelect[0], rampCounting);
+  putState(v.fElapsedSelect[0], _mm_cvtss_f32(elapsedCounting));
+  const float mod = _mm_cvtss_f32(modPhase);
+  const float car = _mm_cvtss_f32(carPhase);
+  const float e = _mm_cvtss_f32(elapsed);
+  putState(v.fCarPhase[0], car);
+  putState(v.fCarPhase[1], car);
+  putState(v.fModPhase[0], mod);
+  putState(v.fModPhase[1], mod);
+  putState(v.fElapsed[0], e);
+  putState(v.fElapsed[1], e);
+  putState(v.iRampCount[0], ramp);
+  putState(v.iRampCount[1], ramp);
+}
+
+__attribute__((noinline)) void computeStepsSse2(mydsp& v, int count, float** inputs, float* out0) {
+  computeSteps<movra::TruncatingWrap>(v, count, inputs, out0);
+}
+#if defined(__SSE4_1__)
+__attribute__((noinline)) void computeStepsSse41(mydsp& v, int count, float** inputs, float* out0) {
+  computeSteps<movra::RoundingWrap>(v, count, inputs, out0);
+}
+#else
+MOVRA_SSE41_FUNCTION __attribute__((noinline)) void computeStepsSse41(mydsp& v, int count,
+                                                                      float** inputs, float* out0) {
+  computeSteps<movra::RoundingWrap>(v, count, inputs, out0);
+}
+#endif
+
 }  // namespace
 
-// The voice in chunks: the note counters run first (a short serial loop),
-// then everything that does not depend on a phase is computed for the whole
-// chunk, around the two phase recurrences stepped together
+// The voice in chunks: the note counters run first (in closed form where
+// that is exact, else a short serial loop), then everything that does not depend on a phase is
+// computed for the whole chunk, around the two phase recurrences stepped together
 // (movra::pair::run).
 template <class Wrap>
 inline __attribute__((always_inline)) void mydsp::computePipelined(int count, float** inputs,
@@ -271,20 +480,25 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
 
     // The ramp counter and the elapsed count, the only other recurrences:
     // the reset picks the counting value or the reset value of each pair.
-    for (int i = 0; i < len; ++i) {
-      const int j = start + i;
-      const float reset = in0[j];
-      const bool hold = !(reset > -1.0f && reset < 1.0f);
-      const int nextRamp = ramp + 1;
-      rampCounting = nextRamp < 101 ? nextRamp : 100;
-      ramp = hold ? rampReset : rampCounting;
-      elapsedCounting = lessOrSecond(in1[j], elapsed + 1.0f);
-      elapsed = hold ? elapsedReset : elapsedCounting;
-      elapsedAt[i] = elapsed;
-      rampAt[i] = ramp;
+    if (countersInClosedForm(in0 + start, in1 + start, len, ramp, elapsed, rampAt, elapsedAt)) {
+      ramp = rampCounting = rampAt[len - 1];
+      elapsed = elapsedCounting = elapsedAt[len - 1];
+    } else {
+      for (int i = 0; i < len; ++i) {
+        const int j = start + i;
+        const float reset = in0[j];
+        const bool hold = !(reset > -1.0f && reset < 1.0f);
+        const int nextRamp = ramp + 1;
+        rampCounting = nextRamp < 101 ? nextRamp : 100;
+        ramp = hold ? rampReset : rampCounting;
+        elapsedCounting = lessOrSecond(in1[j], elapsed + 1.0f);
+        elapsed = hold ? elapsedReset : elapsedCounting;
+        elapsedAt[i] = elapsed;
+        rampAt[i] = ramp;
+      }
     }
 
-    // Gains, envelope positions and weights, table choices, frequencies and
+    // Gains, envelope positions and weights, frequencies and
     // the modulator's increments.
     MOVRA_INDEPENDENT_ITERATIONS
     for (int i = 0; i < len; ++i) {
@@ -303,22 +517,39 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
       w0[i] = (fl + 1.0f) - x;
       entry[i] = std::min(k, kEnvelopeSize - 2);
       atEnd[i] = k >= kEnvelopeSize - 1;
-      ampTable[i] = envelopeIndex(in8[j]);
-      indexTable[i] = envelopeIndex(in9[j]);
       const float f = in3[j] * in4[j];
       freq[i] = f;
       ratio[i] = in7[j];
       chunk.modInc[i] = (in7[j] * f) * inv;
     }
 
-    // The entries of the tables the selectors picked.
-    for (int i = 0; i < len; ++i) {
-      const float* ta = envelopes[ampTable[i]] + entry[i];
-      const float* tb = envelopes[indexTable[i]] + entry[i];
-      ampLo[i] = ta[0];
-      ampHi[i] = ta[1];
-      indexLo[i] = tb[0];
-      indexHi[i] = tb[1];
+    // The entries of the tables the selectors picked: usually one table
+    // each for the whole chunk.
+    if (heldThroughout(in8 + start, len) && heldThroughout(in9 + start, len)) {
+      const float* ta = envelopes[envelopeIndex(in8[start])];
+      const float* tb = envelopes[envelopeIndex(in9[start])];
+      for (int i = 0; i < len; ++i) {
+        const int e = entry[i];
+        ampLo[i] = ta[e];
+        ampHi[i] = ta[e + 1];
+        indexLo[i] = tb[e];
+        indexHi[i] = tb[e + 1];
+      }
+    } else {
+      MOVRA_INDEPENDENT_ITERATIONS
+      for (int i = 0; i < len; ++i) {
+        const int j = start + i;
+        ampTable[i] = envelopeIndex(in8[j]);
+        indexTable[i] = envelopeIndex(in9[j]);
+      }
+      for (int i = 0; i < len; ++i) {
+        const float* ta = envelopes[ampTable[i]] + entry[i];
+        const float* tb = envelopes[indexTable[i]] + entry[i];
+        ampLo[i] = ta[0];
+        ampHi[i] = ta[1];
+        indexLo[i] = tb[0];
+        indexHi[i] = tb[1];
+      }
     }
 
     // The two envelopes; at position 100, w0 x entry 100 alone. Both forms
@@ -348,18 +579,18 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
     for (int i = 0; i < len; ++i) out[i] = gain[i] * (chunk.carrier(i) * amp[i]);
   }
 
-  iRampSelect[0] = rampCounting;
-  fElapsedSelect[0] = elapsedCounting;
+  putState(iRampSelect[0], rampCounting);
+  putState(fElapsedSelect[0], elapsedCounting);
   const float modPhase = movra::pair::modPhaseOf(phases);
   const float carPhase = movra::pair::carPhaseOf(phases);
-  fCarPhase[0] = carPhase;
-  fCarPhase[1] = carPhase;
-  fModPhase[0] = modPhase;
-  fModPhase[1] = modPhase;
-  fElapsed[0] = elapsed;
-  fElapsed[1] = elapsed;
-  iRampCount[0] = ramp;
-  iRampCount[1] = ramp;
+  putState(fCarPhase[0], carPhase);
+  putState(fCarPhase[1], carPhase);
+  putState(fModPhase[0], modPhase);
+  putState(fModPhase[1], modPhase);
+  putState(fElapsed[0], elapsed);
+  putState(fElapsed[1], elapsed);
+  putState(iRampCount[0], ramp);
+  putState(iRampCount[1], ramp);
 }
 
 // The pipelined form as functions of their own, so that its buffers of
@@ -389,12 +620,12 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
   float* out0 = outputs[0];
   if (count <= 0) return;
 #if defined(MOVRA_X86)
+  const bool sse41 = movra::cpuHasSse41();
   if (count < kPipelineFrom) {
-    computeDirect(count, inputs, out0);
-  } else if (movra::cpuHasSse41()) {
-    computePipelinedSse41(count, inputs, out0);
+    sse41 ? computeStepsSse41(*this, count, inputs, out0)
+          : computeStepsSse2(*this, count, inputs, out0);
   } else {
-    computePipelinedSse2(count, inputs, out0);
+    sse41 ? computePipelinedSse41(count, inputs, out0) : computePipelinedSse2(count, inputs, out0);
   }
 #else
   computeDirect(count, inputs, out0);

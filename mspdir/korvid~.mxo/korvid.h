@@ -52,8 +52,10 @@ class mydsp : public dsp {
  private:
   static const float* envelopeFor(float selector);
 
-  // compute's two forms, with the same results: per sample, for short
-  // vectors, and in chunks around the stepping of both oscillators at once.
+  // Forms of compute, with the same results: per sample, where SSE is not
+  // available, and in chunks around the stepping of both oscillators at
+  // once. (Short calls on SSE take a per-sample form on SSE lanes, in
+  // korvid.cpp.)
   void computeDirect(int count, float** inputs, float* out0);
   template <class Wrap>
   void computePipelined(int count, float** inputs, float* out0);

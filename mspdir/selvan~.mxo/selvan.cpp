@@ -33,6 +33,15 @@ void mydsp::instanceInit(int samplingRate) {
 
 namespace {
 
+// Writes one state value with a store of its own. The next call reads each
+// value with a load of its size; stores the compiler merged into one wider
+// store would not be forwarded to those loads, which would then wait until
+// the whole previous call had retired.
+template <class T>
+inline void putState(T& member, T value) {
+  *static_cast<volatile T*>(&member) = value;
+}
+
 #if !defined(MOVRA_X86)
 
 // Per-sample transcription of the voice: the clearest form, and the one
@@ -64,10 +73,10 @@ void computeDirect(mydsp& v, int count, float** inputs, float* out0) {
     const float c = movra::sineLookup(table, carPhase);
     out0[i] = (in3[i] * in4[i]) * c;
   }
-  v.fModPhase[0] = modPhase;
-  v.fModPhase[1] = modPhase;
-  v.fCarPhase[0] = carPhase;
-  v.fCarPhase[1] = carPhase;
+  putState(v.fModPhase[0], modPhase);
+  putState(v.fModPhase[1], modPhase);
+  putState(v.fCarPhase[0], carPhase);
+  putState(v.fCarPhase[1], carPhase);
 }
 
 #else
@@ -115,10 +124,10 @@ inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, flo
   }
   const float mod = _mm_cvtss_f32(modPhase);
   const float car = _mm_cvtss_f32(carPhase);
-  v.fModPhase[0] = mod;
-  v.fModPhase[1] = mod;
-  v.fCarPhase[0] = car;
-  v.fCarPhase[1] = car;
+  putState(v.fModPhase[0], mod);
+  putState(v.fModPhase[1], mod);
+  putState(v.fCarPhase[0], car);
+  putState(v.fCarPhase[1], car);
 }
 
 // The same voice in chunks: everything that does not depend on a phase is
@@ -170,10 +179,10 @@ inline __attribute__((always_inline)) void computePipelined(mydsp& v, int count,
   }
   const float modPhase = movra::pair::modPhaseOf(phases);
   const float carPhase = movra::pair::carPhaseOf(phases);
-  v.fModPhase[0] = modPhase;
-  v.fModPhase[1] = modPhase;
-  v.fCarPhase[0] = carPhase;
-  v.fCarPhase[1] = carPhase;
+  putState(v.fModPhase[0], modPhase);
+  putState(v.fModPhase[1], modPhase);
+  putState(v.fCarPhase[0], carPhase);
+  putState(v.fCarPhase[1], carPhase);
 }
 
 // The forms as functions of their own: the pipelined one keeps several

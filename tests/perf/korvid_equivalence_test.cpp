@@ -5,6 +5,8 @@
 // modes.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -171,6 +173,115 @@ TEST_P(KorvidEquivalenceTest, EachInputAtEachSpecialValue) {
       block.calls = {1, 150, 149};
       block.aliasInput = -1;
       ASSERT_TRUE(sameAsReference(block)) << "input " << input << " at " << value;
+    }
+  }
+}
+
+// The counters of a chunk are taken in closed form only where that is exact
+// (no reset, e0 + 1 ... e0 + len exact, one duration throughout or none that
+// cuts in): starts at and around the borders of those conditions, with
+// durations that cut in or not, held or changing, and resets placed at chunk
+// edges, or values just inside the counting range.
+TEST_P(KorvidEquivalenceTest, CountersAtTheBordersOfTheirClosedForm) {
+  const ScopedFpMode mode(GetParam());
+  const float big = 16777216.0f;  // 2^24
+  const float starts[] = {0.0f,
+                          -0.0f,
+                          0.5f,
+                          1000.5f,
+                          big - 700.0f,
+                          big - 257.0f,
+                          big - 256.0f,
+                          big - 1.0f,
+                          8388607.5f,
+                          8388508.25f,
+                          -1.0f,
+                          voice_inputs::fromBits(0x7FC00000u),
+                          voice_inputs::fromBits(1u)};
+  const int ramps[] = {0, 99, 100, 150};
+  // Durations and resets of sample i, for a chunk starting at e0.
+  using Signal = float (*)(int i, float e0);
+  const Signal durations[] = {
+      [](int, float) { return 1000.0f; },
+      [](int, float e0) { return e0 + 10.0f; },  // held, cuts in within the first chunk
+      [](int, float) { return voice_inputs::fromBits(1u); },
+      [](int, float) { return -0.0f; },
+      [](int, float) { return voice_inputs::fromBits(0x7FC00000u); },
+      // Changing: never cuts in from 0, or cuts in after 30 samples.
+      [](int i, float) { return 1000.0f + static_cast<float>(i); },
+      [](int i, float e0) { return e0 + (i < 30 ? 40.0f : 5.0f); },
+      [](int, float) { return -std::numeric_limits<float>::infinity(); },
+      [](int, float) { return 16777217.0f; },
+  };
+  const Signal resets[] = {
+      [](int, float) { return 0.0f; },
+      [](int i, float) { return i == 63 || i == 319 ? 1.0f : 0.0f; },   // last of a chunk
+      [](int i, float) { return i % 2 ? 0.99999994f : -0.99999994f; },  // still counting
+      [](int i, float) { return i == 100 ? voice_inputs::fromBits(0x7FC00000u) : 0.0f; },
+  };
+  const int n = 700;
+  std::mt19937 rng(11);
+  for (float e0 : starts) {
+    for (int ramp : ramps) {
+      for (int d = 0; d < static_cast<int>(std::size(durations)); ++d) {
+        for (int r = 0; r < static_cast<int>(std::size(resets)); ++r) {
+          Block block;
+          block.rate = 44100;
+          block.ramp = ramp;
+          block.elapsed = e0;
+          block.modPhase = 0.25f;
+          block.carPhase = 0.5f;
+          block.inputs = notes(rng, n);
+          for (int i = 0; i < n; ++i) {
+            block.inputs[0][i] = resets[r](i, e0);
+            block.inputs[1][i] = durations[d](i, e0);
+          }
+          block.calls = {1, 2, 61, 64, 5, 256, 311};
+          block.aliasInput = -1;
+          ASSERT_TRUE(sameAsReference(block))
+              << "start " << e0 << " ramp " << ramp << " durations " << d << " resets " << r;
+        }
+      }
+    }
+  }
+}
+
+// A chunk whose selectors keep the same bits throughout reads one table for
+// all its samples: selectors that change at a chunk's first or last sample,
+// or only in their bits (0 and -0, two NaNs), against ones held.
+TEST_P(KorvidEquivalenceTest, SelectorsHeldOrChangingWithinAChunk) {
+  const ScopedFpMode mode(GetParam());
+  const float nan = voice_inputs::fromBits(0x7FC00000u);
+  const float otherNan = voice_inputs::fromBits(0xFFC00001u);
+  const float pairs[][2] = {{2.0f, 2.0f},
+                            {2.0f, 5.0f},
+                            {0.0f, -0.0f},
+                            {7.0f, 8.0f},
+                            {nan, otherNan},
+                            {3.0f, 3.5f},
+                            {-0.0f, voice_inputs::fromBits(1u)}};
+  const int changes[] = {0, 1, 63, 64, 255, 256, 299};
+  const int n = 600;
+  std::mt19937 rng(23);
+  for (const auto& pair : pairs) {
+    for (int at : changes) {
+      for (int input : {8, 9}) {
+        Block block;
+        block.rate = 44100;
+        block.ramp = 40;
+        block.elapsed = 30.0f;
+        block.modPhase = 0.0f;
+        block.carPhase = 0.0f;
+        block.inputs = notes(rng, n);
+        for (int i = 0; i < n; ++i) {
+          block.inputs[1][i] = 500.0f;
+          block.inputs[input][i] = i < at ? pair[0] : pair[1];
+        }
+        block.calls = {64, 192, 256, 88};
+        block.aliasInput = -1;
+        ASSERT_TRUE(sameAsReference(block))
+            << "input " << input << " from " << pair[0] << " to " << pair[1] << " at " << at;
+      }
     }
   }
 }
