@@ -72,9 +72,7 @@ int main(int argc, char** argv) {
   };
   renderCmd->add_option("--rate", render.rate, rateHelp)->type_name("HZ")->check(notEmpty);
   renderCmd->add_option("--block", render.block, blockHelp)->type_name("N")->check(notEmpty);
-  renderCmd->add_option("--seconds", render.seconds, secondsHelp)
-      ->type_name("S")
-      ->check(notEmpty);
+  renderCmd->add_option("--seconds", render.seconds, secondsHelp)->type_name("S")->check(notEmpty);
   renderCmd->add_option("--samples", render.samples, "length in samples, 1 to 3600 seconds' worth")
       ->type_name("N")
       ->check(notEmpty);
