@@ -24,6 +24,16 @@ float mydsp::ftbl9[movra::kSineTableSize];
 
 namespace {
 
+// The nine envelope tables by index n (ftbl<n>), for the fill and for every
+// form of compute.
+constexpr float* kEnvelopeTables[kEnvelopeCount] = {mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2,
+                                                    mydsp::ftbl3, mydsp::ftbl4, mydsp::ftbl5,
+                                                    mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8};
+
+}  // namespace
+
+namespace {
+
 // Writes one state value with a store of its own. The next call reads each
 // value with a load of its size; stores the compiler merged into one wider
 // store would not be forwarded to those loads, which would then wait until
@@ -84,9 +94,7 @@ inline float envelopeValue(const float* table, int k, float w0, float w1) {
 }  // namespace
 
 void mydsp::classInit(int /*samplingRate*/) {
-  float* const envelopes[kEnvelopeCount] = {ftbl0, ftbl1, ftbl2, ftbl3, ftbl4,
-                                            ftbl5, ftbl6, ftbl7, ftbl8};
-  for (int n = 0; n < kEnvelopeCount; ++n) fillEnvelopeTable(n, envelopes[n]);
+  for (int n = 0; n < kEnvelopeCount; ++n) fillEnvelopeTable(n, kEnvelopeTables[n]);
   movra::fillSineTable(ftbl9);
 }
 
@@ -123,9 +131,7 @@ void mydsp::instanceInit(int samplingRate) {
 // (fractions, 8 and above, negatives, NaN) picks ftbl0. -0 == 0, so it picks
 // ftbl8.
 const float* mydsp::envelopeFor(float selector) {
-  static const float* const byIndex[kEnvelopeCount] = {ftbl0, ftbl1, ftbl2, ftbl3, ftbl4,
-                                                       ftbl5, ftbl6, ftbl7, ftbl8};
-  return byIndex[envelopeIndex(selector)];
+  return kEnvelopeTables[envelopeIndex(selector)];
 }
 
 void mydsp::computeDirect(int count, float** inputs, float* out0) {
@@ -311,9 +317,7 @@ inline int envelopeIndexOf(__m128 v) {
 template <class Wrap>
 inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, float** inputs,
                                                         float* out0) {
-  static const float* const envelopes[kEnvelopeCount] = {mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2,
-                                                         mydsp::ftbl3, mydsp::ftbl4, mydsp::ftbl5,
-                                                         mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8};
+  const float* const* envelopes = kEnvelopeTables;
   const float* in0 = inputs[0];
   const float* in1 = inputs[1];
   const float* in2 = inputs[2];
@@ -440,8 +444,7 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
   const float* in7 = inputs[7];
   const float* in8 = inputs[8];
   const float* in9 = inputs[9];
-  const float* const envelopes[kEnvelopeCount] = {ftbl0, ftbl1, ftbl2, ftbl3, ftbl4,
-                                                  ftbl5, ftbl6, ftbl7, ftbl8};
+  const float* const* envelopes = kEnvelopeTables;
   const float inv = fInvSampleRate;
   const int rampReset = iRampSelect[1];
   const float elapsedReset = fElapsedSelect[1];
