@@ -67,8 +67,8 @@ inline bool allSet(__m128 mask) {
 
 // SSE2: floor by truncation through int32.
 struct TruncatingWrap {
-  // The full rule, for any lane value.
-  static inline __m128 exact(__m128 t) {
+  // The full rule in every lane, for any lane value.
+  static inline __m128 full(__m128 t) {
     const __m128 one = _mm_set1_ps(1.0f);
     // Truncation is exact for |t| < 2^31, so e is the fraction with t's sign
     // there, in (-1, 1); out of that range (and for NaN) cvttps2dq gives
@@ -91,7 +91,7 @@ struct TruncatingWrap {
     const __m128 inside =
         _mm_and_ps(_mm_cmpgt_ps(e, _mm_setzero_ps()), _mm_cmplt_ps(e, _mm_set1_ps(1.0f)));
     if (__builtin_expect(allSet<kLanes>(inside), 1)) return e;
-    return exact(t);
+    return full(t);
   }
 };
 
@@ -105,6 +105,12 @@ struct RoundingWrap {
     const __m128 below = _mm_cmplt_ps(phase, _mm_set1_ps(1.0f));
     if (__builtin_expect(allSet<kLanes>(below), 1)) return phase;
     return _mm_and_ps(phase, below);
+  }
+
+  // The full rule in every lane, without a branch.
+  __attribute__((target("sse4.1"))) static inline __m128 full(__m128 t) {
+    const __m128 phase = _mm_sub_ps(t, _mm_floor_ps(t));
+    return _mm_and_ps(phase, _mm_cmplt_ps(phase, _mm_set1_ps(1.0f)));
   }
 };
 

@@ -13,7 +13,10 @@ namespace {
 // The previous mode is not restored: the chain keeps running in this mode.
 inline void setFlushToZeroMode() {
 #if defined(__x86_64__)
-  _mm_setcsr(_mm_getcsr() | 0x8040u);  // flush-to-zero (bit 15), denormals-are-zero (bit 6)
+  // Flush-to-zero (bit 15) and denormals-are-zero (bit 6). Writing the
+  // register stalls the pipeline, so an unchanged value is not written back.
+  const unsigned csr = _mm_getcsr();
+  if ((csr & 0x8040u) != 0x8040u) _mm_setcsr(csr | 0x8040u);
 #elif defined(__aarch64__)
   uint64_t fpcr;
   __asm__ __volatile__("mrs %0, fpcr" : "=r"(fpcr));

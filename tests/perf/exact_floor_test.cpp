@@ -90,7 +90,7 @@ TEST_P(ExactFloorTest, FloorsAndWrapsEqualTheLibraryFloor) {
 #if defined(MOVRA_X86)
     check("TruncatingWrap lane 0", wrapBits, wrapLane0<movra::TruncatingWrap>(t));
     check("TruncatingWrap::exact", wrapBits,
-          _mm_cvtss_f32(movra::TruncatingWrap::exact(_mm_set_ss(t))));
+          _mm_cvtss_f32(movra::TruncatingWrap::full(_mm_set_ss(t))));
     float a, b;
     wrapBothLanes<movra::TruncatingWrap>(other, t, a, b);
     check("TruncatingWrap lane 1", wrapBits, b);
