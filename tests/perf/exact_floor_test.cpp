@@ -57,6 +57,9 @@ MOVRA_SSE41_FUNCTION float roundingLane0(float t) {
 MOVRA_SSE41_FUNCTION void roundingBothLanes(float a, float b, float& ra, float& rb) {
   wrapBothLanes<movra::RoundingWrap>(a, b, ra, rb);
 }
+MOVRA_SSE41_FUNCTION float roundingFull(float t) {
+  return _mm_cvtss_f32(movra::RoundingWrap::full(_mm_set_ss(t)));
+}
 #endif
 
 // Every floor and wrap, in every floating-point mode the voices run under.
@@ -89,7 +92,7 @@ TEST_P(ExactFloorTest, FloorsAndWrapsEqualTheLibraryFloor) {
     check("wrapPhase", wrapBits, movra::wrapPhase(t));
 #if defined(MOVRA_X86)
     check("TruncatingWrap lane 0", wrapBits, wrapLane0<movra::TruncatingWrap>(t));
-    check("TruncatingWrap::exact", wrapBits,
+    check("TruncatingWrap::full", wrapBits,
           _mm_cvtss_f32(movra::TruncatingWrap::full(_mm_set_ss(t))));
     float a, b;
     wrapBothLanes<movra::TruncatingWrap>(other, t, a, b);
@@ -97,6 +100,7 @@ TEST_P(ExactFloorTest, FloorsAndWrapsEqualTheLibraryFloor) {
     check("TruncatingWrap lane 0 beside", bitsOf(reference::wrap(other)), a);
     if (movra::cpuHasSse41()) {
       check("RoundingWrap lane 0", wrapBits, roundingLane0(t));
+      check("RoundingWrap::full", wrapBits, roundingFull(t));
       roundingBothLanes(other, t, a, b);
       check("RoundingWrap lane 1", wrapBits, b);
       check("RoundingWrap lane 0 beside", bitsOf(reference::wrap(other)), a);

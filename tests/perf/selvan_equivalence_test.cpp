@@ -117,6 +117,44 @@ TEST_P(SelvanEquivalenceTest, EachInputAtEachSpecialValue) {
   }
 }
 
+// Voices as patches play them: held or slowly moving parameters at musical
+// frequencies, with the depth now below and now above the carrier
+// frequency, so that chunks alternate between the guessed phases and the
+// paired steps within one call.
+TEST_P(SelvanEquivalenceTest, MusicalBlocksMatchTheReference) {
+  const ScopedFpMode mode(GetParam());
+  for (uint32_t seed = 1; seed <= 120; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    const int n = 64 + static_cast<int>(rng() % 3000);
+    const float carrier = 20.0f + 900.0f * unit(rng) * unit(rng);
+    const float modulator = 10.0f + 700.0f * unit(rng) * unit(rng);
+    const float depth = carrier * (0.2f + 1.2f * unit(rng));
+    const float wobble = seed % 3 == 0 ? 0.0f : 0.3f * unit(rng);
+    const float speed = 0.0005f + 0.01f * unit(rng);
+    const float sign = seed % 7 == 0 ? -1.0f : 1.0f;
+    Block run;
+    run.rate = seed % 5 == 0 ? 48000 : 44100;
+    run.modPhase = reference::wrap(unit(rng));
+    run.carPhase = reference::wrap(unit(rng));
+    run.inputs.assign(SignalBlock::kInputs, std::vector<float>(n, 0.0f));
+    for (int i = 0; i < n; ++i) {
+      const float swing = std::sin(speed * static_cast<float>(i));
+      run.inputs[0][i] = sign * carrier * (1.0f + wobble * swing);
+      run.inputs[1][i] = 1.0f;
+      run.inputs[3][i] = 0.2f;
+      run.inputs[4][i] = 1.0f;
+      run.inputs[5][i] = modulator;
+      run.inputs[6][i] = 1.0f;
+      run.inputs[9][i] = depth * (1.0f - wobble * swing);
+      run.inputs[10][i] = 1.0f;
+    }
+    run.calls = voice_inputs::splits(rng, n);
+    run.aliasInput = seed % 4 == 0 ? static_cast<int>(rng() % 11) : -1;
+    ASSERT_TRUE(sameAsReference(run)) << "seed " << seed;
+  }
+}
+
 // From phase 0, a tiny negative increment makes t - floor(t) round to 1.0
 // at every sample; the stored phase must stay 0.
 TEST_P(SelvanEquivalenceTest, TinyNegativeIncrementsStayAtPhaseZero) {
