@@ -34,6 +34,11 @@ inline float exactFloor(float t) {
 // instruction although the build targets baseline x86-64: everything it
 // calls is inlined into it, so the instruction reaches the whole loop.
 #define MOVRA_SSE41_FUNCTION __attribute__((target("sse4.1"), flatten))
+// The same for AVX2: the same lane operations in the three-operand
+// encoding, which saves the register copies of the two-operand one, and
+// room for eight lanes. No fused multiply-add is enabled, so every product
+// and sum is still rounded on its own.
+#define MOVRA_AVX2_FUNCTION __attribute__((target("avx2"), flatten))
 
 // Whether the processor running us has SSE4.1 (rounding instructions).
 // MOVRA_BASELINE_FLOOR_ONLY (set by a test build) answers no, so that the
@@ -45,6 +50,18 @@ inline bool cpuHasSse41() {
   return true;
 #else
   return __builtin_cpu_supports("sse4.1");
+#endif
+}
+
+// Whether the processor running us has AVX2. MOVRA_NO_AVX2 (set by a test
+// build) answers no, so that the SSE4.1 forms are exercised too.
+inline bool cpuHasAvx2() {
+#if defined(MOVRA_BASELINE_FLOOR_ONLY) || defined(MOVRA_NO_AVX2)
+  return false;
+#elif defined(__AVX2__)
+  return true;
+#else
+  return __builtin_cpu_supports("avx2");
 #endif
 }
 

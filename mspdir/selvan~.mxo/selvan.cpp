@@ -297,6 +297,10 @@ MOVRA_SSE41_FUNCTION __attribute__((noinline)) void computeChunkedSse41(mydsp& v
   computeChunked<movra::RoundingWrap>(v, count, inputs, out0);
 }
 #endif
+MOVRA_AVX2_FUNCTION __attribute__((noinline)) void computeChunkedAvx2(mydsp& v, int count,
+                                                                      float** inputs, float* out0) {
+  computeChunked<movra::RoundingWrap>(v, count, inputs, out0);
+}
 
 #endif  // MOVRA_X86
 
@@ -311,6 +315,8 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
   if (count < kChunkedFrom) {
     sse41 ? computeStepsSse41(*this, count, inputs, out0)
           : computeStepsSse2(*this, count, inputs, out0);
+  } else if (movra::cpuHasAvx2()) {
+    computeChunkedAvx2(*this, count, inputs, out0);
   } else {
     sse41 ? computeChunkedSse41(*this, count, inputs, out0)
           : computeChunkedSse2(*this, count, inputs, out0);
