@@ -28,8 +28,9 @@
 namespace movra {
 namespace scan {
 
-// Entries that scanPhases and lookup4 may read or write past a run's end.
-constexpr int kPad = 4;
+// Entries after a run's end that the scans read (inc) or may write
+// (phases, up to kPad - 1 of them).
+constexpr int kPad = 8;
 
 // Lanes moved up by one (lane 0 gets 0) and by two.
 inline __m128 upOne(__m128 v) {
@@ -51,7 +52,7 @@ inline __m128 roundingConstant(__m128 p) {
 // t = inc[i] + previous phase, phase = t - floor(t), a result not below 1
 // stored as 0 (movra::wrapPhase). inc needs kPad readable entries after
 // len; phases gets up to kPad - 1 entries written after len. Returns the
-// phase after step len - 1.
+// phase after step len - 1. (scanPhases8 is the same on eight lanes.)
 //
 // A guessed phase g is confirmed when t = inc + (the guessed previous
 // phase) equals g bit for bit and g lies in [+0, 1): then floor(t) is +0 and
@@ -98,23 +99,61 @@ inline __attribute__((always_inline)) float scanPhases(const float* inc, int len
   return phases[len - 1];
 }
 
-// The same phases one step after the other, each step the rule's own: for
-// runs whose increments make the guesses fail too often.
+// scanPhases on eight AVX2 lanes, for functions built for AVX2
+// (MOVRA_AVX2_FUNCTION). The running sum carries the lower four lanes'
+// total into the upper four, and the next guess starts from lane 7.
 template <class Wrap>
-inline __attribute__((always_inline)) float stepPhases(const float* inc, int len, float start,
-                                                       float* phases) {
-  __m128 p = _mm_set_ss(start);
-  for (int j = 0; j < len; ++j) {
-    p = Wrap::template wrap<1>(_mm_add_ss(_mm_load_ss(inc + j), p));
-    _mm_store_ss(phases + j, p);
+__attribute__((target("avx2"))) inline float scanPhases8(const float* inc, int len, float start,
+                                                         float* phases) {
+  const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+  const __m256i oneFlipped = _mm256_xor_si256(_mm256_castps_si256(_mm256_set1_ps(1.0f)), flip);
+  const __m256i previousLane = _mm256_setr_epi32(0, 0, 1, 2, 3, 4, 5, 6);
+  const __m256i lowerTotal = _mm256_setr_epi32(0, 0, 0, 0, 3, 3, 3, 3);
+  const __m256i lastLane = _mm256_set1_epi32(7);
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 exponent = _mm256_castsi256_ps(_mm256_set1_epi32(0x7F800000));
+  const __m256 half = _mm256_castsi256_ps(_mm256_set1_epi32(0x00400000));
+  __m256 p = _mm256_set1_ps(start);
+  __m256 rounding = _mm256_or_ps(_mm256_and_ps(p, exponent), half);
+  int j = 0;
+  while (j < len) {
+    const __m256 d = _mm256_loadu_ps(inc + j);
+    const __m256 r = _mm256_sub_ps(_mm256_add_ps(d, rounding), rounding);
+    // Running sums within each half, then the lower half's total added on.
+    __m256 sum =
+        _mm256_add_ps(r, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(r), 4)));
+    sum = _mm256_add_ps(sum, _mm256_castsi256_ps(_mm256_slli_si256(_mm256_castps_si256(sum), 8)));
+    sum =
+        _mm256_add_ps(sum, _mm256_blend_ps(zero, _mm256_permutevar8x32_ps(sum, lowerTotal), 0xF0));
+    const __m256 guess = _mm256_add_ps(p, sum);
+    _mm256_storeu_ps(phases + j, guess);
+    const __m256 previous = _mm256_blend_ps(_mm256_permutevar8x32_ps(guess, previousLane), p, 0x01);
+    const __m256i t = _mm256_castps_si256(_mm256_add_ps(d, previous));
+    const __m256i g = _mm256_castps_si256(guess);
+    const __m256i inRange = _mm256_cmpgt_epi32(oneFlipped, _mm256_xor_si256(g, flip));
+    const int confirmed = _mm256_movemask_ps(
+        _mm256_castsi256_ps(_mm256_and_si256(_mm256_cmpeq_epi32(t, g), inRange)));
+    if (__builtin_expect(confirmed == 0xFF, 1)) {
+      p = _mm256_permutevar8x32_ps(guess, lastLane);
+      j += 8;
+    } else {
+      const int lane = __builtin_ctz(~confirmed);
+      const float before = lane == 0 ? _mm256_cvtss_f32(p) : phases[j + lane - 1];
+      const float phase =
+          _mm_cvtss_f32(Wrap::full(_mm_add_ss(_mm_set_ss(inc[j + lane]), _mm_set_ss(before))));
+      phases[j + lane] = phase;
+      j += lane + 1;
+      p = _mm256_set1_ps(phase);
+      rounding = _mm256_or_ps(_mm256_and_ps(p, exponent), half);
+    }
   }
-  return _mm_cvtss_f32(p);
+  return phases[len - 1];
 }
 
 // Largest increment magnitude for which guessing pays: a guess fails a few
 // times per cycle, so the failures per step grow with the increment, and
-// from about 1/64 cycle per step (690 Hz at 44.1 kHz) on stepping is as
-// fast.
+// from about 1/64 cycle per step (690 Hz at 44.1 kHz) on stepping both
+// oscillators together is as fast.
 constexpr float kGuessLimit = 1.0f / 64.0f;
 
 // Whether every increment inc[0] to inc[len + kPad - 1] is within
@@ -128,14 +167,6 @@ inline bool suitsGuessing(const float* inc, int len) {
     outside = _mm_or_ps(outside, _mm_cmpnle_ps(size, limit));
   }
   return _mm_movemask_ps(outside) == 0;
-}
-
-// scanPhases or stepPhases, whichever suits the increments.
-template <class Wrap>
-inline __attribute__((always_inline)) float phases(const float* inc, int len, float start,
-                                                   float* phases) {
-  return suitsGuessing(inc, len) ? scanPhases<Wrap>(inc, len, start, phases)
-                                 : stepPhases<Wrap>(inc, len, start, phases);
 }
 
 // movra::sineLookup of four phases in [0, 1) (never -0): x is exact and

@@ -130,6 +130,17 @@ inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, flo
   putState(v.fCarPhase[1], car);
 }
 
+// The phase scan on kLanes lanes (4: SSE, 8: AVX2).
+template <class Wrap, int kLanes>
+inline __attribute__((always_inline)) float scan(const float* inc, int len, float start,
+                                                 float* phases) {
+  if constexpr (kLanes == 8) {
+    return movra::scan::scanPhases8<Wrap>(inc, len, start, phases);
+  } else {
+    return movra::scan::scanPhases<Wrap>(inc, len, start, phases);
+  }
+}
+
 // Both oscillators' phases, carried from chunk to chunk.
 struct Phases {
   float mod, car;
@@ -141,7 +152,7 @@ struct Phases {
 // increments, padded with zeros. Each pass reads sample i of its inputs
 // before the last pass writes sample i of the output, so the output may
 // share memory with an input.
-template <class Wrap>
+template <class Wrap, int kLanes>
 inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int start, int len,
                                                         float inv, movra::pair::Chunk& chunk,
                                                         Phases& phases, float* out0) {
@@ -152,7 +163,7 @@ inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int sta
   float* phase = chunk.values;  // kChunk + kPad entries used
   const int whole = len & ~3;   // samples in groups of four
 
-  phases.mod = movra::scan::scanPhases<Wrap>(inc, len, phases.mod, phase);
+  phases.mod = scan<Wrap, kLanes>(inc, len, phases.mod, phase);
   for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
 
   // fc = ((in9 x in10) x m) + ((in0 x in1) + in2); the increment is fc x inv.
@@ -169,7 +180,7 @@ inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int sta
     const float m = movra::sineLookup(table, phase[i]);
     inc[i] = (((x.in9[j] * x.in10[j]) * m) + ((x.in0[j] * x.in1[j]) + x.in2[j])) * inv;
   }
-  phases.car = movra::scan::scanPhases<Wrap>(inc, len, phases.car, phase);
+  phases.car = scan<Wrap, kLanes>(inc, len, phases.car, phase);
   for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
 
   float* out = out0 + start;
@@ -222,7 +233,7 @@ inline __attribute__((always_inline)) void pairedChunk(const Inputs& x, int star
 
 // The voice in chunks of up to kChunk samples, each taken by the scanned
 // or the paired form.
-template <class Wrap>
+template <class Wrap, int kLanes = 4>
 inline __attribute__((always_inline)) void computeChunked(mydsp& v, int count, float** inputs,
                                                           float* out0) {
   const Inputs x(inputs);
@@ -257,7 +268,7 @@ inline __attribute__((always_inline)) void computeChunked(mydsp& v, int count, f
     if (unsuited) {
       pairedChunk<Wrap>(x, start, len, inv, chunk, phases, out0);
     } else {
-      scannedChunk<Wrap>(x, start, len, inv, chunk, phases, out0);
+      scannedChunk<Wrap, kLanes>(x, start, len, inv, chunk, phases, out0);
     }
   }
   putState(v.fModPhase[0], phases.mod);
@@ -299,7 +310,7 @@ MOVRA_SSE41_FUNCTION __attribute__((noinline)) void computeChunkedSse41(mydsp& v
 #endif
 MOVRA_AVX2_FUNCTION __attribute__((noinline)) void computeChunkedAvx2(mydsp& v, int count,
                                                                       float** inputs, float* out0) {
-  computeChunked<movra::RoundingWrap>(v, count, inputs, out0);
+  computeChunked<movra::RoundingWrap, 8>(v, count, inputs, out0);
 }
 
 #endif  // MOVRA_X86

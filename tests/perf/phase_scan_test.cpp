@@ -59,7 +59,7 @@ const std::vector<Increments>& incrementKinds() {
 }
 
 const float kStarts[] = {0.0f, 0.5f, 0.99999994f, 1e-30f, 0.37f};
-const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 64, 255, 256};
+const int kLengths[] = {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 64, 255, 256};
 
 template <class Wrap>
 float scan(const float* inc, int len, float start, float* phases) {
@@ -67,6 +67,9 @@ float scan(const float* inc, int len, float start, float* phases) {
 }
 MOVRA_SSE41_FUNCTION float scanRounding(const float* inc, int len, float start, float* phases) {
   return movra::scan::scanPhases<movra::RoundingWrap>(inc, len, start, phases);
+}
+MOVRA_AVX2_FUNCTION float scanEightLanes(const float* inc, int len, float start, float* phases) {
+  return movra::scan::scanPhases8<movra::RoundingWrap>(inc, len, start, phases);
 }
 
 using ScanFunction = float (*)(const float*, int, float, float*);
@@ -98,6 +101,7 @@ TEST_P(PhaseScanTest, EveryPhaseIsTheStepsOwn) {
   std::vector<std::pair<const char*, ScanFunction>> forms = {
       {"truncating", scan<movra::TruncatingWrap>}};
   if (movra::cpuHasSse41()) forms.push_back({"rounding", scanRounding});
+  if (movra::cpuHasAvx2()) forms.push_back({"eight lanes", scanEightLanes});
   for (const auto& form : forms) {
     for (const Increments& kind : incrementKinds()) {
       std::mt19937 rng(5);
