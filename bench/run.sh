@@ -133,6 +133,7 @@ for build in "$@"; do
     row_compute 64 "selvan 1.5, korvid 2.5 x floor"
     row_compute 512 ""
     row_compute 4096 "no more than vector 64"
+    echo "| compute, vector 64, held parameters (the Pure Data voice) | $(fmt "$(get selvan_steady/64 ns_per_sample)") ns ($(fmt "$(get selvan_steady/64 x_floor)") x floor) | | |"
     echo "| vector 4096 / vector 64 | $(ratio "$(get selvan_compute/4096 ns_per_sample)" "$(get selvan_compute/64 ns_per_sample)") | $(ratio "$(get korvid_compute/4096 ns_per_sample)" "$(get korvid_compute/64 ns_per_sample)") | at most 1 |"
     echo "| vector 1 / vector 64 | $(ratio "$(get selvan_compute/1 ns_per_sample)" "$(get selvan_compute/64 ns_per_sample)") | $(ratio "$(get korvid_compute/1 ns_per_sample)" "$(get korvid_compute/64 ns_per_sample)") | at most 4 |"
     if [[ -n $(get perform_selvan ns_per_sample) ]]; then

@@ -1,4 +1,5 @@
-// phase_floor and selvan~'s compute per sample.
+// phase_floor and selvan~'s compute per sample, with moving and with held
+// parameters.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,6 +25,17 @@ VoiceSignals selvanSignals() {
     s.in[9][i] = 300.0f + 200.0f * std::sin(t * 0.0009f);  // depth
     s.in[10][i] = 1.0f;
   }
+  return s;
+}
+
+// selvan~ as a patch with held parameters plays it: carrier 220 Hz,
+// modulator 110 Hz, depth 200 Hz (below the carrier frequency, so the
+// carrier never runs backwards), amplitude 0.2 -- the voice of the Pure Data
+// benchmark.
+VoiceSignals selvanSteadySignals() {
+  VoiceSignals s;
+  const float held[11] = {220.0f, 1.0f, 0.0f, 0.2f, 1.0f, 110.0f, 1.0f, 0.0f, 0.0f, 200.0f, 1.0f};
+  for (int k = 0; k < 11; ++k) s.in[k].assign(kSpan, held[k]);
   return s;
 }
 
@@ -54,5 +66,19 @@ void selvan_compute(benchmark::State& state) {
   reportPerSample(state, n);
 }
 BENCHMARK(selvan_compute)->Arg(1)->Arg(64)->Arg(512)->Arg(4096);
+
+void selvan_steady(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  selvan::mydsp voice;
+  voice.init(44100);
+  VoiceSignals s = selvanSteadySignals();
+  for (auto _ : state) {
+    float** inputs = s.next(n);
+    voice.compute(n, inputs, &s.outAt);
+    benchmark::ClobberMemory();
+  }
+  reportPerSample(state, n);
+}
+BENCHMARK(selvan_steady)->Arg(64);
 
 }  // namespace
