@@ -150,6 +150,19 @@ __attribute__((target("avx2"))) inline float scanPhases8(const float* inc, int l
   return phases[len - 1];
 }
 
+// scanPhases on kLanes lanes: 4 (SSE) or 8 (AVX2, for functions built for
+// it).
+template <class Wrap, int kLanes>
+inline __attribute__((always_inline)) float scanPhasesOn(const float* inc, int len, float start,
+                                                         float* phases) {
+  static_assert(kLanes == 4 || kLanes == 8, "four or eight lanes");
+  if constexpr (kLanes == 8) {
+    return scanPhases8<Wrap>(inc, len, start, phases);
+  } else {
+    return scanPhases<Wrap>(inc, len, start, phases);
+  }
+}
+
 // Largest increment magnitude for which guessing pays: a guess fails a few
 // times per cycle, so the failures per step grow with the increment, and
 // from about 1/64 cycle per step (690 Hz at 44.1 kHz) on stepping both

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "contracts/oscillator_pair.h"
+#include "contracts/phase_scan.h"
 #include "contracts/table_oscillator.h"
 
 namespace korvid {
@@ -222,6 +223,8 @@ namespace {
 
 using movra::pair::kChunk;
 using movra::pair::kLag;
+using movra::scan::kPad;
+static_assert(kLag >= kPad, "the carrier terms are padded far enough for the scan");
 
 // Below this many samples the pipelined form's start-up costs more than it
 // saves.
@@ -427,11 +430,36 @@ MOVRA_SSE41_FUNCTION __attribute__((noinline)) void computeStepsSse41(mydsp& v, 
 
 }  // namespace
 
+// Whether guessing the carrier's phases pays (movra::scan): the carrier
+// frequency ((m x ratio x index) + 1) x freq keeps the sign of freq while
+// |ratio x index| < 1, since |m| <= 1, and its increment is at most
+// (|ratio x index| + 1) x |freq x inv| in size. The buffers are padded to a
+// multiple of four entries.
+inline bool carrierSuitsGuessing(const float* ratio, const float* index, const float* freq, int len,
+                                 float inv) {
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 limit = _mm_set1_ps(movra::scan::kGuessLimit);
+  const __m128 invLanes = _mm_set1_ps(inv);
+  __m128 unsuited = _mm_setzero_ps();
+  for (int i = 0; i < len; i += 4) {
+    const __m128 deviation =
+        _mm_and_ps(_mm_mul_ps(_mm_load_ps(ratio + i), _mm_load_ps(index + i)), magnitude);
+    const __m128 bound = _mm_and_ps(
+        _mm_mul_ps(_mm_mul_ps(_mm_add_ps(deviation, one), _mm_load_ps(freq + i)), invLanes),
+        magnitude);
+    unsuited =
+        _mm_or_ps(unsuited, _mm_or_ps(_mm_cmpnlt_ps(deviation, one), _mm_cmpnle_ps(bound, limit)));
+  }
+  return _mm_movemask_ps(unsuited) == 0;
+}
+
 // The voice in chunks: the note counters run first (in closed form where
 // that is exact, else a short serial loop), then everything that does not depend on a phase is
-// computed for the whole chunk, around the two phase recurrences stepped together
-// (movra::pair::run).
-template <class Wrap>
+// computed for the whole chunk. Then both phase recurrences: for slow oscillators whose carrier
+// keeps its direction, each found for the whole chunk at once (movra::scan) on kLanes lanes,
+// else the two stepped together (movra::pair::run).
+template <class Wrap, int kLanes>
 inline __attribute__((always_inline)) void mydsp::computePipelined(int count, float** inputs,
                                                                    float* out0) {
   const float* in0 = inputs[0];
@@ -475,6 +503,7 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
   alignas(16) float ampLo[kChunk], ampHi[kChunk], indexLo[kChunk], indexHi[kChunk];
   __m128 phases = movra::pair::loadPhases(fModPhase[1], fCarPhase[1]);
   const __m128 invLane = _mm_set_ss(inv);
+  const __m128 invLanes = _mm_set1_ps(inv);
 
   for (int start = 0; start < count; start += kChunk) {
     const int len = count - start < kChunk ? count - start : kChunk;
@@ -572,14 +601,43 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
     }
     for (int q = len; q < len + kLag; ++q) ratio[q] = index[q] = freq[q] = 0.0f;
 
-    movra::pair::run<Wrap>(ftbl9, chunk, len, phases, [&](int i, __m128 m) {
-      const __m128 r = _mm_mul_ss(_mm_mul_ss(m, _mm_load_ss(ratio + i)), _mm_load_ss(index + i));
-      const __m128 fc = _mm_mul_ss(_mm_add_ss(r, _mm_set_ss(1.0f)), _mm_load_ss(freq + i));
-      return _mm_mul_ss(fc, invLane);
-    });
-
     float* out = out0 + start;
-    for (int i = 0; i < len; ++i) out[i] = gain[i] * (chunk.carrier(i) * amp[i]);
+    for (int q = len; q < len + kPad; ++q) chunk.modInc[q] = 0.0f;
+    if (movra::scan::suitsGuessing(chunk.modInc, len) &&
+        carrierSuitsGuessing(ratio, index, freq, len, inv)) {
+      // Each oscillator's phases for the whole chunk at once (movra::scan),
+      // the lookups four at a time.
+      float* phase = chunk.values;
+      float* carInc = chunk.modInc;  // once the modulator's phases are known
+      float modPhase = movra::scan::scanPhasesOn<Wrap, kLanes>(
+          chunk.modInc, len, movra::pair::modPhaseOf(phases), phase);
+      for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
+      // The padding of ratio, index and freq gives increments of 0 there.
+      for (int i = 0; i < len; i += 4) {
+        const __m128 m = movra::scan::lookup4(ftbl9, _mm_load_ps(phase + i));
+        const __m128 r = _mm_mul_ps(_mm_mul_ps(m, _mm_load_ps(ratio + i)), _mm_load_ps(index + i));
+        const __m128 fc = _mm_mul_ps(_mm_add_ps(r, _mm_set1_ps(1.0f)), _mm_load_ps(freq + i));
+        _mm_store_ps(carInc + i, _mm_mul_ps(fc, invLanes));
+      }
+      float carPhase = movra::scan::scanPhasesOn<Wrap, kLanes>(
+          carInc, len, movra::pair::carPhaseOf(phases), phase);
+      for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
+      int i = 0;
+      for (; i + 4 <= len; i += 4) {
+        const __m128 c = movra::scan::lookup4(ftbl9, _mm_load_ps(phase + i));
+        _mm_storeu_ps(out + i,
+                      _mm_mul_ps(_mm_loadu_ps(gain + i), _mm_mul_ps(c, _mm_loadu_ps(amp + i))));
+      }
+      for (; i < len; ++i) out[i] = gain[i] * (movra::sineLookup(ftbl9, phase[i]) * amp[i]);
+      phases = movra::pair::loadPhases(modPhase, carPhase);
+    } else {
+      movra::pair::run<Wrap>(ftbl9, chunk, len, phases, [&](int i, __m128 m) {
+        const __m128 r = _mm_mul_ss(_mm_mul_ss(m, _mm_load_ss(ratio + i)), _mm_load_ss(index + i));
+        const __m128 fc = _mm_mul_ss(_mm_add_ss(r, _mm_set_ss(1.0f)), _mm_load_ss(freq + i));
+        return _mm_mul_ss(fc, invLane);
+      });
+      for (int i = 0; i < len; ++i) out[i] = gain[i] * (chunk.carrier(i) * amp[i]);
+    }
   }
 
   putState(iRampSelect[0], rampCounting);
@@ -599,12 +657,12 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
 // The pipelined form as functions of their own, so that its buffers of
 // several kilobytes are not set up on the stack for short calls.
 __attribute__((noinline)) void mydsp::computePipelinedSse2(int count, float** inputs, float* out0) {
-  computePipelined<movra::TruncatingWrap>(count, inputs, out0);
+  computePipelined<movra::TruncatingWrap, 4>(count, inputs, out0);
 }
 #if defined(__SSE4_1__)
 __attribute__((noinline)) void mydsp::computePipelinedSse41(int count, float** inputs,
                                                             float* out0) {
-  computePipelined<movra::RoundingWrap>(count, inputs, out0);
+  computePipelined<movra::RoundingWrap, 4>(count, inputs, out0);
 }
 #else
 // With the SSE4.1 floor in a baseline build, chosen at run time on
@@ -612,9 +670,14 @@ __attribute__((noinline)) void mydsp::computePipelinedSse41(int count, float** i
 MOVRA_SSE41_FUNCTION __attribute__((noinline)) void mydsp::computePipelinedSse41(int count,
                                                                                  float** inputs,
                                                                                  float* out0) {
-  computePipelined<movra::RoundingWrap>(count, inputs, out0);
+  computePipelined<movra::RoundingWrap, 4>(count, inputs, out0);
 }
 #endif
+MOVRA_AVX2_FUNCTION __attribute__((noinline)) void mydsp::computePipelinedAvx2(int count,
+                                                                               float** inputs,
+                                                                               float* out0) {
+  computePipelined<movra::RoundingWrap, 8>(count, inputs, out0);
+}
 
 #endif  // MOVRA_X86
 
@@ -627,6 +690,8 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
   if (count < kPipelineFrom) {
     sse41 ? computeStepsSse41(*this, count, inputs, out0)
           : computeStepsSse2(*this, count, inputs, out0);
+  } else if (movra::cpuHasAvx2()) {
+    computePipelinedAvx2(count, inputs, out0);
   } else {
     sse41 ? computePipelinedSse41(count, inputs, out0) : computePipelinedSse2(count, inputs, out0);
   }

@@ -57,10 +57,11 @@ class mydsp : public dsp {
   // once. (Short calls on SSE take a per-sample form on SSE lanes, in
   // korvid.cpp.)
   void computeDirect(int count, float** inputs, float* out0);
-  template <class Wrap>
+  template <class Wrap, int kLanes>
   void computePipelined(int count, float** inputs, float* out0);
   void computePipelinedSse2(int count, float** inputs, float* out0);
   void computePipelinedSse41(int count, float** inputs, float* out0);
+  void computePipelinedAvx2(int count, float** inputs, float* out0);
 };
 
 }  // namespace korvid

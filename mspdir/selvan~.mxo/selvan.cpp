@@ -130,17 +130,6 @@ inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, flo
   putState(v.fCarPhase[1], car);
 }
 
-// The phase scan on kLanes lanes (4: SSE, 8: AVX2).
-template <class Wrap, int kLanes>
-inline __attribute__((always_inline)) float scan(const float* inc, int len, float start,
-                                                 float* phases) {
-  if constexpr (kLanes == 8) {
-    return movra::scan::scanPhases8<Wrap>(inc, len, start, phases);
-  } else {
-    return movra::scan::scanPhases<Wrap>(inc, len, start, phases);
-  }
-}
-
 // Both oscillators' phases, carried from chunk to chunk.
 struct Phases {
   float mod, car;
@@ -163,7 +152,7 @@ inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int sta
   float* phase = chunk.values;  // kChunk + kPad entries used
   const int whole = len & ~3;   // samples in groups of four
 
-  phases.mod = scan<Wrap, kLanes>(inc, len, phases.mod, phase);
+  phases.mod = movra::scan::scanPhasesOn<Wrap, kLanes>(inc, len, phases.mod, phase);
   for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
 
   // fc = ((in9 x in10) x m) + ((in0 x in1) + in2); the increment is fc x inv.
@@ -180,7 +169,7 @@ inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int sta
     const float m = movra::sineLookup(table, phase[i]);
     inc[i] = (((x.in9[j] * x.in10[j]) * m) + ((x.in0[j] * x.in1[j]) + x.in2[j])) * inv;
   }
-  phases.car = scan<Wrap, kLanes>(inc, len, phases.car, phase);
+  phases.car = movra::scan::scanPhasesOn<Wrap, kLanes>(inc, len, phases.car, phase);
   for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
 
   float* out = out0 + start;
