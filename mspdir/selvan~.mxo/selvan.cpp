@@ -136,7 +136,7 @@ struct Phases {
 };
 
 // One chunk (samples start to start + len - 1) with each oscillator's
-// phases for the whole chunk found at once (movra::scan::phases), and the
+// phases for the whole chunk found at once (movra::scan), and the
 // table lookups four at a time. chunk.modInc holds the modulator's
 // increments, padded with zeros. Each pass reads sample i of its inputs
 // before the last pass writes sample i of the output, so the output may
