@@ -53,11 +53,11 @@ void phase_floor(benchmark::State& state) {
 }
 BENCHMARK(phase_floor);
 
-void selvan_compute(benchmark::State& state) {
+// selvan~'s compute on consecutive vectors of state.range(0) samples.
+void playSelvan(benchmark::State& state, VoiceSignals s) {
   const int n = static_cast<int>(state.range(0));
   selvan::mydsp voice;
   voice.init(44100);
-  VoiceSignals s = selvanSignals();
   for (auto _ : state) {
     float** inputs = s.next(n);
     voice.compute(n, inputs, &s.outAt);
@@ -65,19 +65,14 @@ void selvan_compute(benchmark::State& state) {
   }
   reportPerSample(state, n);
 }
+
+void selvan_compute(benchmark::State& state) {
+  playSelvan(state, selvanSignals());
+}
 BENCHMARK(selvan_compute)->Arg(1)->Arg(64)->Arg(512)->Arg(4096);
 
 void selvan_steady(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  selvan::mydsp voice;
-  voice.init(44100);
-  VoiceSignals s = selvanSteadySignals();
-  for (auto _ : state) {
-    float** inputs = s.next(n);
-    voice.compute(n, inputs, &s.outAt);
-    benchmark::ClobberMemory();
-  }
-  reportPerSample(state, n);
+  playSelvan(state, selvanSteadySignals());
 }
 BENCHMARK(selvan_steady)->Arg(64);
 

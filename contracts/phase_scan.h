@@ -1,5 +1,5 @@
-// A table oscillator's phases for a whole run of known increments, four
-// steps at a time, and their table lookups four at a time.
+// A table oscillator's phases for a whole run of known increments, four or
+// eight steps at a time, and their table lookups four at a time.
 //
 // The phase recurrence is serial: every step adds an increment to the
 // previous phase and wraps the sum, and the add, floor and subtraction take
@@ -8,7 +8,7 @@
 // adding an increment d to it rounds to the phase plus d rounded to a
 // multiple of u. Four steps are then the phase plus a running sum of the
 // rounded increments, which needs no floor and depends on the previous
-// phase through one add. That is only a guess: each of the four steps is
+// phase through one add. That is only a guess: each of the steps is
 // then taken exactly as the per-sample rule says, from the guessed previous
 // phase, and the guess is kept only as far as it agrees bit for bit. Where
 // it first disagrees, the exact step of that lane is the true phase (its
@@ -45,6 +45,12 @@ inline __m128 upTwo(__m128 v) {
 inline __m128 roundingConstant(__m128 p) {
   return _mm_or_ps(_mm_and_ps(p, _mm_castsi128_ps(_mm_set1_epi32(0x7F800000))),
                    _mm_castsi128_ps(_mm_set1_epi32(0x00400000)));
+}
+
+// The rule's own step from a phase known to be true: lane 0 of Wrap::full.
+template <class Wrap>
+inline float ruleStep(float increment, float previous) {
+  return _mm_cvtss_f32(Wrap::full(_mm_add_ss(_mm_set_ss(increment), _mm_set_ss(previous))));
 }
 
 // Writes to phases[i] the phase after step i, for i from 0 to len - 1, from
@@ -88,11 +94,11 @@ inline __attribute__((always_inline)) float scanPhases(const float* inc, int len
       // does that lane's previous phase: its step, taken by the rule, is
       // the true phase from which the next guess starts.
       const int lane = __builtin_ctz(~confirmed);
-      alignas(16) float exact[4];
-      _mm_store_ps(exact, Wrap::full(_mm_castsi128_ps(t)));
-      phases[j + lane] = exact[lane];
+      const float previous = lane == 0 ? _mm_cvtss_f32(p) : phases[j + lane - 1];
+      const float phase = ruleStep<Wrap>(inc[j + lane], previous);
+      phases[j + lane] = phase;
       j += lane + 1;
-      p = _mm_set1_ps(exact[lane]);
+      p = _mm_set1_ps(phase);
       rounding = roundingConstant(p);
     }
   }
@@ -138,9 +144,8 @@ __attribute__((target("avx2"))) inline float scanPhases8(const float* inc, int l
       j += 8;
     } else {
       const int lane = __builtin_ctz(~confirmed);
-      const float before = lane == 0 ? _mm256_cvtss_f32(p) : phases[j + lane - 1];
-      const float phase =
-          _mm_cvtss_f32(Wrap::full(_mm_add_ss(_mm_set_ss(inc[j + lane]), _mm_set_ss(before))));
+      const float previous = lane == 0 ? _mm256_cvtss_f32(p) : phases[j + lane - 1];
+      const float phase = ruleStep<Wrap>(inc[j + lane], previous);
       phases[j + lane] = phase;
       j += lane + 1;
       p = _mm256_set1_ps(phase);
