@@ -206,23 +206,6 @@ inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, flo
   putState(v.iRampCount[1], ramp);
 }
 
-}  // namespace
-
-// The per-sample forms as functions of their own, so that the chunked
-// form's buffers are not set up on the stack for short calls.
-void mydsp::computeStepsSse2(int count, float** inputs, float* out0) {
-  computeSteps<movra::TruncatingWrap>(*this, count, inputs, out0);
-}
-#if defined(__SSE4_1__)
-void mydsp::computeStepsSse41(int count, float** inputs, float* out0) {
-  computeSteps<movra::RoundingWrap>(*this, count, inputs, out0);
-}
-#else
-MOVRA_SSE41_FUNCTION void mydsp::computeStepsSse41(int count, float** inputs, float* out0) {
-  computeSteps<movra::RoundingWrap>(*this, count, inputs, out0);
-}
-#endif
-
 // Whether guessing the carrier's phases pays (movra::scan): the carrier
 // frequency ((m x ratio x index) + 1) x freq keeps the sign of freq while
 // |ratio x index| < 1, since |m| <= 1, and its increment is at most
@@ -246,6 +229,23 @@ inline bool carrierSuitsGuessing(const float* ratio, const float* index, const f
   }
   return _mm_movemask_ps(unsuited) == 0;
 }
+
+}  // namespace
+
+// The per-sample forms as functions of their own, so that the chunked
+// form's buffers are not set up on the stack for short calls.
+void mydsp::computeStepsSse2(int count, float** inputs, float* out0) {
+  computeSteps<movra::TruncatingWrap>(*this, count, inputs, out0);
+}
+#if defined(__SSE4_1__)
+void mydsp::computeStepsSse41(int count, float** inputs, float* out0) {
+  computeSteps<movra::RoundingWrap>(*this, count, inputs, out0);
+}
+#else
+MOVRA_SSE41_FUNCTION void mydsp::computeStepsSse41(int count, float** inputs, float* out0) {
+  computeSteps<movra::RoundingWrap>(*this, count, inputs, out0);
+}
+#endif
 
 // The voice in chunks: the note counters run first (in closed form where
 // that is exact, else a short serial loop), then everything that does not depend on a phase is
