@@ -133,16 +133,7 @@ void mydsp::computeDirect(int count, float** inputs, float* out0) {
     out0[i] = g * (c * amp);
   }
 
-  putState(iRampSelect[0], rampSelect[0]);
-  putState(fElapsedSelect[0], elapsedSelect[0]);
-  putState(fCarPhase[0], carPhase);
-  putState(fCarPhase[1], carPhase);
-  putState(fModPhase[0], modPhase);
-  putState(fModPhase[1], modPhase);
-  putState(fElapsed[0], elapsed);
-  putState(fElapsed[1], elapsed);
-  putState(iRampCount[0], ramp);
-  putState(iRampCount[1], ramp);
+  storeState(*this, rampSelect[0], elapsedSelect[0], modPhase, carPhase, elapsed, ramp);
 }
 
 void mydsp::compute(int count, float** inputs, float** outputs) {

@@ -30,6 +30,22 @@ inline void putState(T& member, T value) {
   *static_cast<volatile T*>(&member) = value;
 }
 
+// What carries to the next call, one value per store: the counting values
+// of the two select pairs, both phase pairs, the elapsed count and the ramp.
+inline void storeState(mydsp& v, int rampCounting, float elapsedCounting, float modPhase,
+                       float carPhase, float elapsed, int ramp) {
+  putState(v.iRampSelect[0], rampCounting);
+  putState(v.fElapsedSelect[0], elapsedCounting);
+  putState(v.fCarPhase[0], carPhase);
+  putState(v.fCarPhase[1], carPhase);
+  putState(v.fModPhase[0], modPhase);
+  putState(v.fModPhase[1], modPhase);
+  putState(v.fElapsed[0], elapsed);
+  putState(v.fElapsed[1], elapsed);
+  putState(v.iRampCount[0], ramp);
+  putState(v.iRampCount[1], ramp);
+}
+
 // a < b ? a : b, as the minimum instruction gives it on x86: under
 // denormals-are-zero a subnormal a that is picked comes out as zero, the
 // way it was read. Spelled out so that every form of compute, whatever the

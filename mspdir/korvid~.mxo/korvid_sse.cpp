@@ -191,19 +191,8 @@ inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, flo
     const __m128 gain = _mm_andnot_ps(_mm_cmplt_ss(g, zero), g);
     _mm_store_ss(out0 + i, _mm_mul_ss(gain, _mm_mul_ss(c, amp)));
   }
-  putState(v.iRampSelect[0], rampCounting);
-  putState(v.fElapsedSelect[0], _mm_cvtss_f32(elapsedCounting));
-  const float mod = _mm_cvtss_f32(modPhase);
-  const float car = _mm_cvtss_f32(carPhase);
-  const float e = _mm_cvtss_f32(elapsed);
-  putState(v.fCarPhase[0], car);
-  putState(v.fCarPhase[1], car);
-  putState(v.fModPhase[0], mod);
-  putState(v.fModPhase[1], mod);
-  putState(v.fElapsed[0], e);
-  putState(v.fElapsed[1], e);
-  putState(v.iRampCount[0], ramp);
-  putState(v.iRampCount[1], ramp);
+  storeState(v, rampCounting, _mm_cvtss_f32(elapsedCounting), _mm_cvtss_f32(modPhase),
+             _mm_cvtss_f32(carPhase), _mm_cvtss_f32(elapsed), ramp);
 }
 
 // Whether guessing the carrier's phases pays (movra::scan): the carrier
@@ -433,18 +422,8 @@ inline __attribute__((always_inline)) void mydsp::computePipelined(int count, fl
     }
   }
 
-  putState(iRampSelect[0], rampCounting);
-  putState(fElapsedSelect[0], elapsedCounting);
-  const float modPhase = movra::pair::modPhaseOf(phases);
-  const float carPhase = movra::pair::carPhaseOf(phases);
-  putState(fCarPhase[0], carPhase);
-  putState(fCarPhase[1], carPhase);
-  putState(fModPhase[0], modPhase);
-  putState(fModPhase[1], modPhase);
-  putState(fElapsed[0], elapsed);
-  putState(fElapsed[1], elapsed);
-  putState(iRampCount[0], ramp);
-  putState(iRampCount[1], ramp);
+  storeState(*this, rampCounting, elapsedCounting, movra::pair::modPhaseOf(phases),
+             movra::pair::carPhaseOf(phases), elapsed, ramp);
 }
 
 // The pipelined form as functions of their own, so that its buffers of

@@ -44,6 +44,14 @@ inline void putState(T& member, T value) {
   *static_cast<volatile T*>(&member) = value;
 }
 
+// What carries to the next call, one value per store.
+void storeState(mydsp& v, float modPhase, float carPhase) {
+  putState(v.fModPhase[0], modPhase);
+  putState(v.fModPhase[1], modPhase);
+  putState(v.fCarPhase[0], carPhase);
+  putState(v.fCarPhase[1], carPhase);
+}
+
 // The eleven input vectors of one call, named as in the per-sample rules.
 struct Inputs {
   explicit Inputs(float** v)
@@ -82,10 +90,7 @@ void computeDirect(mydsp& v, int count, float** inputs, float* out0) {
     const float c = movra::sineLookup(table, carPhase);
     out0[i] = (x.in3[i] * x.in4[i]) * c;
   }
-  putState(v.fModPhase[0], modPhase);
-  putState(v.fModPhase[1], modPhase);
-  putState(v.fCarPhase[0], carPhase);
-  putState(v.fCarPhase[1], carPhase);
+  storeState(v, modPhase, carPhase);
 }
 
 #else
@@ -122,12 +127,7 @@ inline __attribute__((always_inline)) void computeSteps(mydsp& v, int count, flo
     const __m128 amp = _mm_mul_ss(_mm_load_ss(x.in3 + i), _mm_load_ss(x.in4 + i));
     _mm_store_ss(out0 + i, _mm_mul_ss(amp, movra::pair::lookup1(table, carPhase)));
   }
-  const float mod = _mm_cvtss_f32(modPhase);
-  const float car = _mm_cvtss_f32(carPhase);
-  putState(v.fModPhase[0], mod);
-  putState(v.fModPhase[1], mod);
-  putState(v.fCarPhase[0], car);
-  putState(v.fCarPhase[1], car);
+  storeState(v, _mm_cvtss_f32(modPhase), _mm_cvtss_f32(carPhase));
 }
 
 // Both oscillators' phases, carried from chunk to chunk.
@@ -149,11 +149,10 @@ inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int sta
   const float* table = mydsp::ftbl0;
   const __m128 invLanes = _mm_set1_ps(inv);
   float* inc = chunk.modInc;
-  float* phase = chunk.values;  // kChunk + kPad entries used
+  float* phase = chunk.values;  // up to kChunk + kPad - 1 entries written
   const int whole = len & ~3;   // samples in groups of four
 
   phases.mod = movra::scan::scanPhasesOn<Wrap, kLanes>(inc, len, phases.mod, phase);
-  for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
 
   // fc = ((in9 x in10) x m) + ((in0 x in1) + in2); the increment is fc x inv.
   for (int i = 0; i < whole; i += 4) {
@@ -170,7 +169,6 @@ inline __attribute__((always_inline)) void scannedChunk(const Inputs& x, int sta
     inc[i] = (((x.in9[j] * x.in10[j]) * m) + ((x.in0[j] * x.in1[j]) + x.in2[j])) * inv;
   }
   phases.car = movra::scan::scanPhasesOn<Wrap, kLanes>(inc, len, phases.car, phase);
-  for (int q = len; q < len + kPad; ++q) phase[q] = 0.0f;
 
   float* out = out0 + start;
   for (int i = 0; i < whole; i += 4) {
@@ -260,10 +258,7 @@ inline __attribute__((always_inline)) void computeChunked(mydsp& v, int count, f
       scannedChunk<Wrap, kLanes>(x, start, len, inv, chunk, phases, out0);
     }
   }
-  putState(v.fModPhase[0], phases.mod);
-  putState(v.fModPhase[1], phases.mod);
-  putState(v.fCarPhase[0], phases.car);
-  putState(v.fCarPhase[1], phases.car);
+  storeState(v, phases.mod, phases.car);
 }
 
 // The forms as functions of their own: the chunked one keeps several
