@@ -2,7 +2,6 @@
 // and freeing an instance once the bundle is loaded and a first instance
 // exists.
 #include <benchmark/benchmark.h>
-#include <xmmintrin.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "bench_counters.h"
+#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
 #include "selvan.h"
 #include "voice_signals.h"
@@ -66,12 +66,13 @@ void perform(benchmark::State& state, const char* path, VoiceSignals (*signals)(
   t_int* w = const_cast<t_int*>(entry.w.data());
   // The routine sets flush-to-zero on this thread; the other benchmarks run
   // in the default mode.
-  const unsigned csr = _mm_getcsr();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(entry.routine(w));
-    benchmark::ClobberMemory();
+  {
+    const fpmode::Scoped saved;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(entry.routine(w));
+      benchmark::ClobberMemory();
+    }
   }
-  _mm_setcsr(csr);
   reportPerSample(state, FixedVectors::kVector);
 }
 

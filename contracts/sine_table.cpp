@@ -9,7 +9,10 @@ void fillSineTable(float* table) {
   const float c = 6.28318548f / 65536.0f;
   for (int i = 0; i < kSineTableSize; ++i) {
     const float x = static_cast<float>(i) * c;
-    table[i] = std::sin(x);
+    // The correctly rounded sine of the float x: computed in double and
+    // rounded once, so the table is the same whatever the C library (the
+    // single-precision sinf of some libraries is one unit off in places).
+    table[i] = static_cast<float>(std::sin(static_cast<double>(x)));
   }
 }
 

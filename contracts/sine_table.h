@@ -7,7 +7,8 @@ namespace movra {
 constexpr int kSineSteps = 65536;
 constexpr int kSineTableSize = kSineSteps + 1;
 
-// Entry i = sinf(float(i) * c), c = single-precision 2*pi / 65536.
+// Entry i = the correctly rounded single-precision sine of float(i) * c,
+// c = single-precision 2*pi / 65536.
 void fillSineTable(float* table);
 
 }  // namespace movra

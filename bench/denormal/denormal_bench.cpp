@@ -18,12 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "contracts/fp_mode.h"
 #include "korvid.h"
 #include "selvan.h"
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace {
 
@@ -77,24 +74,15 @@ Signals makeInputs(Voice voice, Input kind) {
   return s;
 }
 
+// The perform routine's mode, or the default mode with the flush bits clear.
 class FloatMode {
  public:
-  explicit FloatMode(bool flush) {
-#if defined(__SSE__)
-    saved_ = _mm_getcsr();
-    _mm_setcsr(flush ? (saved_ | 0x8040u) : (saved_ & ~0x8040u));
-#else
-    (void)flush;
-#endif
-  }
-  ~FloatMode() {
-#if defined(__SSE__)
-    _mm_setcsr(saved_);
-#endif
+  explicit FloatMode(bool flush) : saved_(flush) {
+    if (!flush) fpmode::write(fpmode::read() & ~fpmode::kFlushBits);
   }
 
  private:
-  unsigned saved_ = 0;
+  fpmode::Scoped saved_;
 };
 
 template <class Dsp>

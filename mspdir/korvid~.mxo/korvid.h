@@ -7,11 +7,48 @@
 #pragma once
 
 #include "contracts/dsp.h"
+#include "contracts/inlet_table.h"
 #include "contracts/sine_table.h"
 #include "contracts/ui.h"
 #include "envelope_tables.h"
 
 namespace korvid {
+
+// The eleven signal inlets. The voice's rule, per sample:
+//   reset s = in0 truncated (1 holds the note at its start, 0 lets it run)
+//   envelope position = elapsed samples / in1, over 0..100
+//   amplitude A = envelope(in8) * in2
+//   index     I = (envelope(in9) * (in5 - in6)) + in6
+//   carrier frequency f = in3 * in4, modulator frequency = in7 * f
+//   output = fade-in gain * (carrier * A)
+enum Inlet : int {
+  kReset = 0,          // 1 holds the note at its start, 0 lets it run
+  kDuration = 1,       // samples the envelopes take, > 0
+  kAmplitude = 2,      // linear, times the amplitude envelope
+  kCarrier = 3,        // Hz, times kCarrierScale
+  kCarrierScale = 4,   // factor
+  kIndexHigh = 5,      // modulation index at envelope value 1
+  kIndexLow = 6,       // modulation index at envelope value 0
+  kRatio = 7,          // modulator frequency / carrier frequency
+  kAmpSelector = 8,    // amplitude envelope shape, 0..8
+  kIndexSelector = 9,  // index envelope shape, 0..8
+  kUnused = 10,        // never read
+  kInletCount = 11
+};
+
+inline constexpr movra::InletInfo kInlets[kInletCount] = {
+    {kReset, "reset", "1 holds the note at its start, 0 lets it run", "0 or 1"},
+    {kDuration, "dur", "how long the envelopes take, greater than 0", "samples"},
+    {kAmplitude, "amp", "amplitude, times the amplitude envelope", "linear"},
+    {kCarrier, "freq", "carrier frequency, times inlet 4", "Hz"},
+    {kCarrierScale, "freqscale", "carrier frequency factor, times inlet 3", "factor"},
+    {kIndexHigh, "indexhigh", "modulation index at index envelope value 1", "index"},
+    {kIndexLow, "indexlow", "modulation index at index envelope value 0", "index"},
+    {kRatio, "ratio", "modulator frequency over carrier frequency", "ratio"},
+    {kAmpSelector, "ampshape", "amplitude envelope shape", "selector 0..8"},
+    {kIndexSelector, "indexshape", "index envelope shape", "selector 0..8"},
+    {kUnused, "unused", "not read", "none"},
+};
 
 class mydsp : public dsp {
  public:
@@ -42,7 +79,7 @@ class mydsp : public dsp {
   // Fills ftbl0..ftbl8, then ftbl9. The rate plays no part in any table.
   static void classInit(int samplingRate);
 
-  int getNumInputs() override { return 11; }
+  int getNumInputs() override { return kInletCount; }
   int getNumOutputs() override { return 1; }
   void buildUserInterface(UI* ui) override;
   void init(int samplingRate) override;

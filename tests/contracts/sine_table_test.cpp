@@ -10,6 +10,11 @@
 
 namespace {
 
+// The correctly rounded single-precision sine of a float argument.
+float roundedSine(float x) {
+  return static_cast<float>(std::sin(static_cast<double>(x)));
+}
+
 class SineTableTest : public ::testing::Test {
  protected:
   void SetUp() override { movra::fillSineTable(table.data()); }
@@ -22,14 +27,14 @@ TEST_F(SineTableTest, NamedEntriesHaveExactValues) {
   EXPECT_BITS_EQ(0.0f, table[0]);
   EXPECT_BITS_EQ(1.0f, table[16384]);
   EXPECT_BITS_EQ(-1.0f, table[49152]);
-  EXPECT_BITS_EQ(std::sin(pi), table[32768]);
+  EXPECT_BITS_EQ(roundedSine(pi), table[32768]);
   EXPECT_NEAR(-8.74e-8, table[32768], 1e-10);
   // The guard entry follows the rule, it is not a copy of entry 0.
-  EXPECT_BITS_EQ(std::sin(twoPi), table[65536]);
+  EXPECT_BITS_EQ(roundedSine(twoPi), table[65536]);
   EXPECT_NEAR(1.75e-7, table[65536], 1e-9);
   // The step constant is single-precision 2*pi / 65536, bit pattern 0x38C90FDB.
-  EXPECT_BITS_EQ(std::sin(floatOfBits(0x38C90FDBu)), table[1]);
-  EXPECT_BITS_EQ(std::sin(1000.0f * floatOfBits(0x38C90FDBu)), table[1000]);
+  EXPECT_BITS_EQ(roundedSine(floatOfBits(0x38C90FDBu)), table[1]);
+  EXPECT_BITS_EQ(roundedSine(1000.0f * floatOfBits(0x38C90FDBu)), table[1000]);
 }
 
 TEST_F(SineTableTest, SecondFillIsBitIdentical) {

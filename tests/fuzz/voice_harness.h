@@ -24,10 +24,7 @@
 #include <limits>
 #include <vector>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
+#include "contracts/fp_mode.h"
 #include "fuzz_support.h"
 
 namespace fuzz {
@@ -164,26 +161,6 @@ struct GuardedOutput {
   int length;
 };
 
-class FloatMode {
- public:
-  explicit FloatMode(bool flushDenormals) {
-#if defined(__SSE__)
-    saved_ = _mm_getcsr();
-    if (flushDenormals) _mm_setcsr(saved_ | 0x8040u);
-#else
-    (void)flushDenormals;
-#endif
-  }
-  ~FloatMode() {
-#if defined(__SSE__)
-    _mm_setcsr(saved_);
-#endif
-  }
-
- private:
-  unsigned saved_ = 0;
-};
-
 template <class Dsp, class Traits>
 void runVoiceCase(const std::uint8_t* data, std::size_t size) {
   Case c = decodeCase(data, size);
@@ -197,7 +174,7 @@ void runVoiceCase(const std::uint8_t* data, std::size_t size) {
   Dsp inPlace;
   inPlace.init(c.rate);
 
-  FloatMode mode(c.flushDenormals);
+  const fpmode::Scoped mode(c.flushDenormals);
 
   // One call over every sample.
   std::array<float*, kInputs> ins{};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/fp_mode.h"
 #include "host_test_support.h"
 #include "test_processor/control_processor.h"
 #include "test_processor/silent_processor.h"
@@ -56,7 +57,7 @@ TEST_P(ElevenInputChain, EntriesFollowEachDspMessage) {
 }
 
 TEST_P(ElevenInputChain, PerformReturnsThePointerPastItsEntries) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   auto bundle = loadBundle(GetParam().path);
   ASSERT_TRUE(bundle);
   auto instance = bundle->create();
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Bundles, ElevenInputChain, testing::ValuesIn(elevenInpu
                          bundleName);
 
 TEST(ControlChain, ComputeGetsTheLengthAndTheHostsEntriesInPlace) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   auto bundle = loadBundle(CONTROL_BUNDLE);
   ASSERT_TRUE(bundle);
   auto instance = bundle->create();
@@ -94,7 +95,7 @@ TEST(ControlChain, ComputeGetsTheLengthAndTheHostsEntriesInPlace) {
 }
 
 TEST(SilentChain, NoSignalsGiveLengthZeroAndTwoEntries) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   auto bundle = loadBundle(SILENT_BUNDLE);
   ASSERT_TRUE(bundle);
   auto instance = bundle->create();
@@ -112,12 +113,10 @@ TEST(SilentChain, NoSignalsGiveLengthZeroAndTwoEntries) {
   EXPECT_EQ(processor->iLastCount, 0);
 }
 
-#if defined(__x86_64__) || defined(__aarch64__)
-
 // The control test processor only moves floats, which raises no status
 // flag, so the whole word can be compared.
 TEST(PerformFloatingPointMode, SetsTheFlushBitsAndLeavesEveryOtherBit) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   auto bundle = loadBundle(CONTROL_BUNDLE);
   ASSERT_TRUE(bundle);
   auto instance = bundle->create();
@@ -125,7 +124,7 @@ TEST(PerformFloatingPointMode, SetsTheFlushBitsAndLeavesEveryOtherBit) {
   TestSignals signals(64, std::vector<float>(11, 0.0f), std::vector<float>(11, 0.0f));
   ASSERT_TRUE(instance->compile(64, signals.inputs(), signals.outputs()));
 
-#if defined(__x86_64__)
+#if defined(__SSE__)
   // Default; round toward zero with an invalid-operation flag up; flush-to-
   // zero alone already set; masks partly cleared.
   const uint64_t before[] = {0x1F80, 0x7F81, 0x9F80, 0x1D80};
@@ -133,22 +132,19 @@ TEST(PerformFloatingPointMode, SetsTheFlushBitsAndLeavesEveryOtherBit) {
   // Default; round toward zero; default-NaN mode.
   const uint64_t before[] = {0x0, 0x00C00000, 0x02000000};
 #endif
-  const uint64_t saved = readFpControl();
+  const uint64_t saved = fpmode::read();
   for (uint64_t word : before) {
-    writeFpControl(word);
+    fpmode::write(word);
     const bool performed = instance->perform();
-    const uint64_t after = readFpControl();
-    writeFpControl(saved);
+    const uint64_t after = fpmode::read();
+    fpmode::write(saved);
     ASSERT_TRUE(performed);
-    EXPECT_EQ(after, word | kFlushBits) << std::hex << "before 0x" << word;
+    EXPECT_EQ(after, word | fpmode::kFlushBits) << std::hex << "before 0x" << word;
   }
 }
 
-#endif
-
 }  // namespace
 
-#if defined(__x86_64__) || defined(__aarch64__)
 namespace {
 
 // Real voices do arithmetic, which may raise status flags (the low six bits
@@ -156,29 +152,28 @@ namespace {
 class RealVoiceFloatingPointMode : public testing::TestWithParam<BundleUnderTest> {};
 
 TEST_P(RealVoiceFloatingPointMode, LeavesTheFlushBitsSet) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   auto bundle = loadBundle(GetParam().path);
   ASSERT_TRUE(bundle);
   auto instance = bundle->create();
   ASSERT_TRUE(instance);
   TestSignals signals(64, std::vector<float>(11, 1.0f), std::vector<float>(11, 0.5f));
   ASSERT_TRUE(instance->compile(64, signals.inputs(), signals.outputs()));
-#if defined(__x86_64__)
+#if defined(__SSE__)
   const uint64_t controlBits = ~uint64_t(0x3F);
 #else
   const uint64_t controlBits = ~uint64_t(0);  // FPCR holds no status flag
 #endif
-  const uint64_t before = readFpControl() & ~kFlushBits;
-  writeFpControl(before);
+  const uint64_t before = fpmode::read() & ~fpmode::kFlushBits;
+  fpmode::write(before);
   const bool performed = instance->perform();
-  const uint64_t after = readFpControl();
-  writeFpControl(before);
+  const uint64_t after = fpmode::read();
+  fpmode::write(before);
   ASSERT_TRUE(performed);
-  EXPECT_EQ(after & controlBits, (before | kFlushBits) & controlBits) << std::hex << after;
+  EXPECT_EQ(after & controlBits, (before | fpmode::kFlushBits) & controlBits) << std::hex << after;
 }
 
 INSTANTIATE_TEST_SUITE_P(Externals, RealVoiceFloatingPointMode, testing::ValuesIn(realBundles()),
                          bundleName);
 
 }  // namespace
-#endif

@@ -55,7 +55,7 @@ TEST(EmbeddedBundles, LoadingTheSameBundleTwiceRunsMainAgainWithItsOwnClass) {
 }
 
 TEST(EmbeddedInstances, OutliveTheirBundleObject) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   auto bundle = loadBundle(SELVAN_BUNDLE);
   ASSERT_TRUE(bundle);
   auto instance = bundle->create();

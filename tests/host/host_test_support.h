@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "contracts/dsp.h"
+#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
 #include "support/bits.h"
-
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
 
 struct BundleUnderTest {
   const char* name;  // class name, e.g. "selvan~"
@@ -61,43 +58,6 @@ struct GlueRecord {
 inline GlueRecord* recordOf(const movra::host::Instance& instance) {
   return static_cast<GlueRecord*>(instance.record());
 }
-
-// The floating-point control word the perform routine sets bits in: MXCSR on
-// x86-64, FPCR on 64-bit ARM.
-#if defined(__x86_64__)
-constexpr uint64_t kFlushBits = 0x8040;  // flush-to-zero, denormals-are-zero
-inline uint64_t readFpControl() {
-  return _mm_getcsr();
-}
-inline void writeFpControl(uint64_t value) {
-  _mm_setcsr(static_cast<unsigned>(value));
-}
-#elif defined(__aarch64__)
-constexpr uint64_t kFlushBits = uint64_t(1) << 24;  // FZ
-inline uint64_t readFpControl() {
-  uint64_t v;
-  __asm__ __volatile__("mrs %0, fpcr" : "=r"(v));
-  return v;
-}
-inline void writeFpControl(uint64_t v) {
-  __asm__ __volatile__("msr fpcr, %0" : : "r"(v));
-}
-#endif
-
-// Restores the floating-point control word at the end of a test: perform
-// leaves the flush bits set on purpose.
-class FpControlGuard {
- public:
-#if defined(__x86_64__) || defined(__aarch64__)
-  FpControlGuard() : saved_(readFpControl()) {}
-  ~FpControlGuard() {
-    writeFpControl(saved_);
-  }
-
- private:
-  uint64_t saved_;
-#endif
-};
 
 // Eleven input vectors of `length` samples: input k runs from base[k] in
 // steps of slope[k], so every input differs from every other.

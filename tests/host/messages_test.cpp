@@ -135,7 +135,7 @@ TEST_F(ControlMessages, EachLabelReachesItsOwnZoneAndComputeSeesIt) {
   EXPECT_BITS_EQ(0.75f, processor->fWet);
   EXPECT_BITS_EQ(0.25f, processor->fGain);
 
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   TestSignals signals(16, std::vector<float>(11, 0.0f), std::vector<float>(11, 0.0f));
   ASSERT_TRUE(instance->compile(16, signals.inputs(), signals.outputs()));
   ASSERT_TRUE(instance->perform());

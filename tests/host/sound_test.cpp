@@ -76,7 +76,7 @@ struct Pair {
 };
 
 TEST(SoundThroughPerform, BitIdenticalToDirectComputeForInterleavedInstances) {
-  FpControlGuard fp;
+  const fpmode::Scoped fp;
   const struct {
     float host;
     int rate;
@@ -108,7 +108,7 @@ TEST(SoundThroughPerform, BitIdenticalToDirectComputeForInterleavedInstances) {
         }
       }
       // The reference runs in the mode perform leaves behind.
-      writeFpControl(readFpControl() | kFlushBits);
+      fpmode::setFlushToZero();
       for (int block = 0; block < 4; ++block) {
         for (auto& p : pairs) {
           p->nextInputs(block);

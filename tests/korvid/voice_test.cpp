@@ -16,19 +16,7 @@ using korvid::mydsp;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 
-enum Input {
-  kReset = 0,
-  kDuration,
-  kAmplitude,
-  kCarrier,
-  kCarrierScale,
-  kIndexHigh,
-  kIndexLow,
-  kRatio,
-  kAmpSelector,
-  kIndexSelector,
-  kUnused
-};
+using namespace korvid;  // the inlet names
 
 // Every member, as bit patterns, so two states compare exactly.
 std::vector<uint32_t> stateOf(const mydsp& d) {

@@ -6,9 +6,7 @@
 
 #include <string>
 
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
+#include "contracts/fp_mode.h"
 
 enum class FpMode { kDefault, kFlushToZero };
 
@@ -21,24 +19,8 @@ inline std::string fpModeName(const ::testing::TestParamInfo<FpMode>& info) {
 // Sets the mode for a scope and restores the previous control word.
 class ScopedFpMode {
  public:
-  explicit ScopedFpMode(FpMode mode) {
-#if defined(__x86_64__)
-    saved_ = _mm_getcsr();
-    // Bit 15 flushes subnormal results to zero, bit 6 reads subnormal
-    // operands as zero.
-    if (mode == FpMode::kFlushToZero) _mm_setcsr(saved_ | 0x8040u);
-#else
-    (void)mode;
-#endif
-  }
-  ~ScopedFpMode() {
-#if defined(__x86_64__)
-    _mm_setcsr(saved_);
-#endif
-  }
-  ScopedFpMode(const ScopedFpMode&) = delete;
-  ScopedFpMode& operator=(const ScopedFpMode&) = delete;
+  explicit ScopedFpMode(FpMode mode) : saved_(mode == FpMode::kFlushToZero) {}
 
  private:
-  unsigned saved_ = 0;
+  fpmode::Scoped saved_;
 };

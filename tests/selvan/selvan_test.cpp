@@ -12,19 +12,7 @@ namespace {
 
 using selvan::mydsp;
 
-enum Input {
-  kCarFreq,
-  kCarScale,
-  kCarOffset,
-  kAmp,
-  kAmpScale,
-  kModFreq,
-  kModScale,
-  kModOffsetA,
-  kModOffsetB,
-  kDepth,
-  kDepthScale
-};
+using namespace selvan;  // the inlet names
 
 const float* table() {
   return mydsp::ftbl0;

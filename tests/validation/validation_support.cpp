@@ -8,10 +8,6 @@
 #include "korvid.h"
 #include "selvan.h"
 
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
-
 namespace validation {
 
 namespace {
@@ -222,10 +218,7 @@ std::vector<float> computeWith(const Signals& in, int samplingRate) {
   float* outputs[1] = {out.data()};
   Dsp processor;
   processor.init(samplingRate);
-  FloatModeGuard mode;
-#if defined(__x86_64__)
-  _mm_setcsr(_mm_getcsr() | 0x8040u);
-#endif
+  const fpmode::Scoped mode(true);
   processor.compute(n, inputs.data(), outputs);
   return out;
 }
@@ -242,15 +235,5 @@ int firstDifference(const std::vector<float>& a, const std::vector<float>& b) {
   }
   return a.size() == b.size() ? -1 : int(n);
 }
-
-#if defined(__x86_64__)
-FloatModeGuard::FloatModeGuard() : saved_(_mm_getcsr()) {}
-FloatModeGuard::~FloatModeGuard() {
-  _mm_setcsr(static_cast<unsigned>(saved_));
-}
-#else
-FloatModeGuard::FloatModeGuard() : saved_(0) {}
-FloatModeGuard::~FloatModeGuard() {}
-#endif
 
 }  // namespace validation

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
 #include "support/bits.h"
 
@@ -70,13 +71,6 @@ std::vector<float> computeDirectly(Voice voice, const Signals& in, int samplingR
 int firstDifference(const std::vector<float>& a, const std::vector<float>& b);
 
 // Restores the floating-point control word (perform leaves flush bits set).
-class FloatModeGuard {
- public:
-  FloatModeGuard();
-  ~FloatModeGuard();
-
- private:
-  unsigned long long saved_;
-};
+using FloatModeGuard = fpmode::Scoped;
 
 }  // namespace validation
