@@ -11,11 +11,14 @@ packages=(
   libcli11-dev                       # the movra command line
   libsndfile1-dev                    # audio files
   sox gnuplot-nox                    # demo spectrograms, envelope picture
+  supercollider-dev                  # SuperCollider plug-in headers
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
     puredata-core puredata-dev       # the Pure Data bridge and its tests
+    supercollider-server             # scsynth, for the SuperCollider tests
+    supercollider-language           # sclang, which compiles the class files in a test
   )
 fi
 
