@@ -20,7 +20,7 @@ std::string projectPluginDir() {
   return MOVRA_SC_DIR;
 }
 
-std::string quoted(const std::string& word) {
+std::string shellQuoted(const std::string& word) {
   std::string q = "'";
   for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
@@ -28,7 +28,7 @@ std::string quoted(const std::string& word) {
 
 CommandResult runCommand(const std::string& commandLine, const std::string& dir) {
   const std::string log = dir + "/command.log";
-  const int raw = std::system((commandLine + " >" + quoted(log) + " 2>&1").c_str());
+  const int raw = std::system((commandLine + " >" + shellQuoted(log) + " 2>&1").c_str());
   CommandResult result;
   if (raw != -1 && WIFEXITED(raw)) result.status = WEXITSTATUS(raw);
   std::ifstream file(log);
@@ -91,9 +91,9 @@ RenderResult renderScore(const std::string& scorePath, const std::string& dir, c
   }
   const std::string out = dir + "/out.wav";
   std::ostringstream cmd;
-  cmd << quoted(scsynthProgram()) << " -N " << quoted(scorePath) << " _ " << quoted(out) << ' '
-      << r.rate << " WAV float -o " << r.channels << " -i 0 -z " << r.blockSize << " -U "
-      << quoted(systemPluginDir() + ":" + projectPluginDir());
+  cmd << shellQuoted(scsynthProgram()) << " -N " << shellQuoted(scorePath) << " _ "
+      << shellQuoted(out) << ' ' << r.rate << " WAV float -o " << r.channels << " -i 0 -z "
+      << r.blockSize << " -U " << shellQuoted(systemPluginDir() + ":" + projectPluginDir());
   result.run = runCommand(cmd.str(), dir);
   if (result.run.status == 0) result.audio = readAudio(out);
   return result;

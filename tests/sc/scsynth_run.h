@@ -14,7 +14,7 @@ struct CommandResult {
 
 // Runs a shell command line, its output collected in a file in `dir`.
 CommandResult runCommand(const std::string& commandLine, const std::string& dir);
-std::string quoted(const std::string& word);
+std::string shellQuoted(const std::string& word);
 
 // A fresh, empty folder under the test's work folder.
 std::string freshDir(const std::string& name);
