@@ -33,18 +33,19 @@ struct VoiceUnit : public Unit {
   int heldCount;
   uint32_t heldBits[kInputs];  // the value each held buffer holds, as bits
 
-  static void ctor(VoiceUnit* unit);
-  static void dtor(VoiceUnit* unit);
-  static void nextAudio(VoiceUnit* unit, int count);
-  static void nextHeld(VoiceUnit* unit, int count);
+  // The server calls these through pointers to functions of Unit*; they
+  // have that type.
+  static void ctor(Unit* base);
+  static void dtor(Unit* base);
+  static void nextAudio(Unit* base, int count);
+  static void nextHeld(Unit* base, int count);
 
   // The unit generator's name, for the one line a misused unit prints.
   inline static const char* sName = "";
 
   static void define(const char* name) {
     sName = name;
-    (*ft->fDefineUnit)(name, sizeof(VoiceUnit), reinterpret_cast<UnitCtorFunc>(&ctor),
-                       reinterpret_cast<UnitDtorFunc>(&dtor), 0);
+    (*ft->fDefineUnit)(name, sizeof(VoiceUnit), &ctor, &dtor, 0);
   }
 };
 
@@ -60,7 +61,8 @@ inline void fill(float* buffer, int length, float value) {
 }
 
 template <class Processor, int kInputs>
-void VoiceUnit<Processor, kInputs>::ctor(VoiceUnit* unit) {
+void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
   unit->processor = nullptr;
   unit->memory = nullptr;
   unit->heldCount = 0;
@@ -100,11 +102,7 @@ void VoiceUnit<Processor, kInputs>::ctor(VoiceUnit* unit) {
     if (INRATE(k) != calc_ScalarRate) unit->held[unit->heldCount++] = k;
   }
 
-  if (nonAudio == 0) {
-    SETCALC(nextAudio);
-  } else {
-    SETCALC(nextHeld);
-  }
+  unit->mCalcFunc = nonAudio == 0 ? &nextAudio : &nextHeld;
 
   // The first output sample for the constructors of the units that read this
   // one, computed on a copy: the processor itself starts its stream at the
@@ -115,20 +113,23 @@ void VoiceUnit<Processor, kInputs>::ctor(VoiceUnit* unit) {
 }
 
 template <class Processor, int kInputs>
-void VoiceUnit<Processor, kInputs>::dtor(VoiceUnit* unit) {
+void VoiceUnit<Processor, kInputs>::dtor(Unit* base) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
   if (!unit->memory) return;
   unit->processor->~Processor();
   (*ft->fRTFree)(unit->mWorld, unit->memory);
 }
 
 template <class Processor, int kInputs>
-void VoiceUnit<Processor, kInputs>::nextAudio(VoiceUnit* unit, int count) {
+void VoiceUnit<Processor, kInputs>::nextAudio(Unit* base, int count) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
   fpmode::setFlushToZero();
   unit->processor->compute(count, unit->mInBuf, unit->mOutBuf);
 }
 
 template <class Processor, int kInputs>
-void VoiceUnit<Processor, kInputs>::nextHeld(VoiceUnit* unit, int count) {
+void VoiceUnit<Processor, kInputs>::nextHeld(Unit* base, int count) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
   fpmode::setFlushToZero();
   for (int j = 0; j < unit->heldCount; ++j) {
     const int k = unit->held[j];
