@@ -1,5 +1,6 @@
 // The class files in sclang: both unit generators compile, take 11 inputs,
-// run at audio rate only and refuse demand-rate inputs; synth definitions
+// run at audio rate only and refuse demand-rate inputs, and the examples of
+// their help files build; synth definitions
 // that sclang makes with their default and named arguments render, in
 // scsynth, what the processors give for those input values.
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ const SclangRun& sclangRun() {
                             " && QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox"
                             " timeout 120 " +
                             shellQuoted(SCLANG_EXECUTABLE) + " -l sclang.yaml " +
-                            shellQuoted(SCLANG_SCRIPT) + " " + shellQuoted(r.dir) + " </dev/null";
+                            shellQuoted(SCLANG_SCRIPT) + " " + shellQuoted(r.dir) + " " +
+                            shellQuoted(projectPluginDir() + "/HelpSource/Classes") + " </dev/null";
     r.run = runCommand(cmd, r.dir);
     return r;
   }();
@@ -58,7 +60,7 @@ TEST(SclangClassFiles, CompileAndCheckRates) {
   ASSERT_NE(r.run.output.find("\ndone"), std::string::npos) << r.run.output;
   for (const char* name : {"Korvid", "Selvan"}) {
     for (const char* what : {" is a UGen", " has 11 inputs", " runs at audio rate", " has no kr",
-                             " rejects a demand-rate input"}) {
+                             " rejects a demand-rate input", " help examples build"}) {
       const std::string line = std::string("check: ") + name + what + " yes";
       EXPECT_NE(r.run.output.find(line), std::string::npos) << line << "\n" << r.run.output;
     }
