@@ -159,6 +159,12 @@ for build in "$@"; do
   } >>"$work/doc.md"
 done
 
+# The figures in the hosts (bench/pd/run.sh, bench/sc/run.sh) are measured
+# apart; their section, the last of the old file, is kept.
+if [[ -f $out ]] && grep -q '^## In the hosts' "$out"; then
+  { echo; sed -n '/^## In the hosts/,$p' "$out"; } >>"$work/doc.md"
+fi
+
 mkdir -p "$(dirname "$out")"
 cp "$work/doc.md" "$out"
 echo "run.sh: wrote $out" >&2

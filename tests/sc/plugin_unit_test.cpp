@@ -142,7 +142,7 @@ struct TestUnit {
   float* outBufs[1];
 };
 
-class PluginUnit : public ::testing::TestWithParam<const char*> {
+class SCPluginUnit : public ::testing::TestWithParam<const char*> {
  protected:
   static void SetUpTestSuite() {
     load(SELVAN_SC_PLUGIN);
@@ -186,7 +186,7 @@ void playingInputs(TestUnit& u, const std::string& name) {
   }
 }
 
-TEST_P(PluginUnit, MemoryFromTheServerOnlyInTheConstructorAndAllGivenBack) {
+TEST_P(SCPluginUnit, MemoryFromTheServerOnlyInTheConstructorAndAllGivenBack) {
   TestUnit u(name(), 64, 44100.0);
   playingInputs(u, name());
   u.holdInput(2, calc_BufRate, 1.0f);
@@ -210,7 +210,7 @@ TEST_P(PluginUnit, MemoryFromTheServerOnlyInTheConstructorAndAllGivenBack) {
 }
 
 // Both calc forms: every input at audio rate, and some held.
-TEST_P(PluginUnit, CalcLeavesFlushToZeroSet) {
+TEST_P(SCPluginUnit, CalcLeavesFlushToZeroSet) {
   for (bool held : {false, true}) {
     TestUnit u(name(), 64, 48000.0);
     playingInputs(u, name());
@@ -227,7 +227,7 @@ TEST_P(PluginUnit, CalcLeavesFlushToZeroSet) {
 // The constructor's first sample comes from a copy: the first block still
 // starts the processor's stream. With the output as the memory of one input,
 // and a control changing between blocks, every block equals the processor.
-TEST_P(PluginUnit, StreamStartsAtTheFirstBlockAndMayOverwriteAnInput) {
+TEST_P(SCPluginUnit, StreamStartsAtTheFirstBlockAndMayOverwriteAnInput) {
   const int rate = 44100;
   TestUnit u(name(), 64, rate);
   playingInputs(u, name());
@@ -264,7 +264,7 @@ TEST_P(PluginUnit, StreamStartsAtTheFirstBlockAndMayOverwriteAnInput) {
 // Only audio-rate units with 11 inputs run; others print one line in the
 // constructor and stay silent. An allocation that fails leaves the unit
 // silent too, and its destructor frees nothing.
-TEST_P(PluginUnit, MisusedOrStarvedUnitsAreSilent) {
+TEST_P(SCPluginUnit, MisusedOrStarvedUnitsAreSilent) {
   {
     TestUnit u(name(), 64, 44100.0);
     playingInputs(u, name());
@@ -291,7 +291,7 @@ TEST_P(PluginUnit, MisusedOrStarvedUnitsAreSilent) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothPlugins, PluginUnit, ::testing::Values("Selvan", "Korvid"),
+INSTANTIATE_TEST_SUITE_P(BothPlugins, SCPluginUnit, ::testing::Values("Selvan", "Korvid"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

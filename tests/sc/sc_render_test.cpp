@@ -55,6 +55,11 @@ std::string caseName(const std::string& s) {
   return out;
 }
 
+std::string currentTestDir() {
+  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+  return freshDir(caseName(std::string(info->test_suite_name()) + "_" + info->name()));
+}
+
 // Scores: the definition and the synth at 0, a last bundle after `frames`
 // samples and two more blocks, so the render holds at least `frames` samples.
 Score startScore(const SynthDef& def, const std::vector<Message>& before = {}) {
@@ -128,9 +133,9 @@ struct ConstantCase {
   int block;
 };
 
-class ConstantInputs : public ::testing::TestWithParam<ConstantCase> {};
+class SCConstantInputs : public ::testing::TestWithParam<ConstantCase> {};
 
-TEST_P(ConstantInputs, EqualTheProcessorAtTheServersRate) {
+TEST_P(SCConstantInputs, EqualTheProcessorAtTheServersRate) {
   const ConstantCase& c = GetParam();
   const Render r{c.rate, c.block, 1};
   const long frames = c.rate / 2;
@@ -138,9 +143,7 @@ TEST_P(ConstantInputs, EqualTheProcessorAtTheServersRate) {
   def.out({voiceUnit(def, *c.voice, constantInputs(def, c.voice->constants))});
   Score score = startScore(def);
   endScore(score, frames, r);
-  const std::string dir =
-      freshDir(caseName(testing::UnitTest::GetInstance()->current_test_info()->name()));
-  const Audio audio = render(dir, score, r, frames);
+  const Audio audio = render(currentTestDir(), score, r, frames);
   const std::vector<float> expected =
       c.voice->run(c.rate, heldInputs(c.voice->constants, frames), c.block);
   expectSameBits(expected, audio.channel(0));
@@ -157,7 +160,7 @@ std::vector<ConstantCase> constantCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, ConstantInputs, ::testing::ValuesIn(constantCases()),
+INSTANTIATE_TEST_SUITE_P(RatesAndBlocks, SCConstantInputs, ::testing::ValuesIn(constantCases()),
                          [](const auto& info) {
                            return std::string(info.param.voice->name) + "_" +
                                   std::to_string(info.param.rate) + "Hz_block" +
@@ -183,16 +186,11 @@ std::string blockCaseName(const testing::TestParamInfo<BlockCase>& info) {
   return std::string(info.param.voice->name) + "_block" + std::to_string(info.param.block);
 }
 
-std::string currentTestDir() {
-  const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-  return freshDir(caseName(std::string(info->test_suite_name()) + "_" + info->name()));
-}
-
-class AudioRateInputs : public ::testing::TestWithParam<BlockCase> {};
+class SCAudioRateInputs : public ::testing::TestWithParam<BlockCase> {};
 
 // The carrier frequency and the amplitude come from oscillators, korvid's
 // reset from a pulse that starts a note four times a second.
-TEST_P(AudioRateInputs, FromOtherUnitGenerators) {
+TEST_P(SCAudioRateInputs, FromOtherUnitGenerators) {
   const BlockCase& c = GetParam();
   const Voice& v = *c.voice;
   const Render r{44100, c.block, v.reset >= 0 ? 4 : 3};
@@ -229,7 +227,7 @@ TEST_P(AudioRateInputs, FromOtherUnitGenerators) {
 // The amplitude input comes from an oscillator that nothing else reads, so
 // the server may give the voice's output the same memory as that input. An
 // identical oscillator, recorded, tells what it held.
-TEST_P(AudioRateInputs, OutputSharingAnInputsMemory) {
+TEST_P(SCAudioRateInputs, OutputSharingAnInputsMemory) {
   const BlockCase& c = GetParam();
   const Voice& v = *c.voice;
   const Render r{44100, c.block, 2};
@@ -250,12 +248,13 @@ TEST_P(AudioRateInputs, OutputSharingAnInputsMemory) {
   expectSound(audio.channel(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, AudioRateInputs, ::testing::ValuesIn(blockCases()), blockCaseName);
+INSTANTIATE_TEST_SUITE_P(Blocks, SCAudioRateInputs, ::testing::ValuesIn(blockCases()),
+                         blockCaseName);
 
 // Inputs that are synth controls (control rate), set while the synth runs.
 // A command stamped inside a block takes effect from that block's first
 // sample; the voice holds each value through the block.
-class ControlRateInputs : public ::testing::TestWithParam<BlockCase> {};
+class SCControlRateInputs : public ::testing::TestWithParam<BlockCase> {};
 
 struct Setting {
   long block;  // the block in which the new value arrives
@@ -263,7 +262,7 @@ struct Setting {
   float value;
 };
 
-TEST_P(ControlRateInputs, HeldThroughEachBlock) {
+TEST_P(SCControlRateInputs, HeldThroughEachBlock) {
   const BlockCase& c = GetParam();
   const Voice& v = *c.voice;
   const Render r{44100, c.block, 1};
@@ -306,7 +305,7 @@ TEST_P(ControlRateInputs, HeldThroughEachBlock) {
   expectSound(audio.channel(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, ControlRateInputs, ::testing::ValuesIn(blockCases()),
+INSTANTIATE_TEST_SUITE_P(Blocks, SCControlRateInputs, ::testing::ValuesIn(blockCases()),
                          blockCaseName);
 
 // --- bad input ----------------------------------------------------------------
@@ -315,9 +314,9 @@ INSTANTIATE_TEST_SUITE_P(Blocks, ControlRateInputs, ::testing::ValuesIn(blockCas
 // back at audio rate into the carrier frequency and the amplitude, and as
 // controls set on the frequency inputs; every sample equals the processor's,
 // and the output is finite again from the first clean sample on.
-class BadInputs : public ::testing::TestWithParam<BlockCase> {};
+class SCBadInputs : public ::testing::TestWithParam<BlockCase> {};
 
-TEST_P(BadInputs, NoCrashAndRecoveryOnTheFirstCleanSample) {
+TEST_P(SCBadInputs, NoCrashAndRecoveryOnTheFirstCleanSample) {
   const BlockCase& c = GetParam();
   const Voice& v = *c.voice;
   const Render r{44100, c.block, 3};
@@ -386,7 +385,7 @@ TEST_P(BadInputs, NoCrashAndRecoveryOnTheFirstCleanSample) {
   expectSound(std::vector<float>(out.begin() + firstClean, out.end()), 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, BadInputs,
+INSTANTIATE_TEST_SUITE_P(Blocks, SCBadInputs,
                          ::testing::Values(BlockCase{&kSelvan, 1}, BlockCase{&kSelvan, 64},
                                            BlockCase{&kKorvid, 1}, BlockCase{&kKorvid, 64}),
                          blockCaseName);

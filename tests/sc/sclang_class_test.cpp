@@ -55,7 +55,7 @@ const SclangRun& sclangRun() {
   return result;
 }
 
-TEST(SclangClassFiles, CompileAndCheckRates) {
+TEST(SCClassFiles, CompileAndCheckRates) {
   const SclangRun& r = sclangRun();
   ASSERT_NE(r.run.output.find("\ndone"), std::string::npos) << r.run.output;
   for (const char* name : {"Korvid", "Selvan"}) {
@@ -74,9 +74,9 @@ struct DefCase {
   std::array<float, 11> inputs;  // what the arguments must give, in inlet order
 };
 
-class SclangSynthDefs : public ::testing::TestWithParam<DefCase> {};
+class SCSynthDefsFromSclang : public ::testing::TestWithParam<DefCase> {};
 
-TEST_P(SclangSynthDefs, RenderTheProcessorsOutputForTheirArguments) {
+TEST_P(SCSynthDefsFromSclang, RenderTheProcessorsOutputForTheirArguments) {
   const DefCase& c = GetParam();
   const SclangRun& r = sclangRun();
   std::ifstream file(r.dir + "/" + c.def + ".scsyndef", std::ios::binary);
@@ -107,7 +107,7 @@ TEST_P(SclangSynthDefs, RenderTheProcessorsOutputForTheirArguments) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DefaultAndNamedArguments, SclangSynthDefs,
+    DefaultAndNamedArguments, SCSynthDefsFromSclang,
     ::testing::Values(
         DefCase{"selvan_defaults",
                 processorOutput<selvan::mydsp>,
