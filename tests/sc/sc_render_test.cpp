@@ -12,10 +12,10 @@
 
 #include "korvid.h"
 #include "processor_run.h"
+#include "same_bits.h"
 #include "score_file.h"
 #include "scsynth_run.h"
 #include "selvan.h"
-#include "support/bits.h"
 #include "synthdef_file.h"
 
 namespace sctest {
@@ -102,20 +102,6 @@ Audio render(const std::string& dir, const Score& score, const Render& r, long f
   Audio audio = result.audio;
   if (audio.frames() > frames) audio.samples.resize(size_t(frames * audio.channels));
   return audio;
-}
-
-// Every sample by bit pattern; reports the first few differences.
-void expectSameBits(const std::vector<float>& expected, const std::vector<float>& actual) {
-  ASSERT_EQ(expected.size(), actual.size());
-  int reported = 0;
-  for (size_t i = 0; i < expected.size() && reported < 5; ++i) {
-    if (bitsOf(expected[i]) != bitsOf(actual[i])) {
-      ADD_FAILURE() << "sample " << i << ": processor " << expected[i] << " (0x" << std::hex
-                    << bitsOf(expected[i]) << "), scsynth " << actual[i] << " (0x"
-                    << bitsOf(actual[i]) << std::dec << ")";
-      ++reported;
-    }
-  }
 }
 
 // A render that would pass on silence proves nothing.

@@ -13,10 +13,10 @@
 
 #include "korvid.h"
 #include "processor_run.h"
+#include "same_bits.h"
 #include "score_file.h"
 #include "scsynth_run.h"
 #include "selvan.h"
-#include "support/bits.h"
 
 namespace sctest {
 namespace {
@@ -95,15 +95,9 @@ TEST_P(SCSynthDefsFromSclang, RenderTheProcessorsOutputForTheirArguments) {
   ASSERT_GE(result.audio.frames(), frames) << result.run.output;
 
   const std::vector<float> expected = c.run(kRate, heldInputs(c.inputs, frames), 64);
-  const std::vector<float> actual = result.audio.channel(0);
-  int differences = 0;
-  for (long i = 0; i < frames && differences < 5; ++i) {
-    if (bitsOf(expected[size_t(i)]) != bitsOf(actual[size_t(i)])) {
-      ADD_FAILURE() << "sample " << i << ": processor " << expected[size_t(i)] << ", scsynth "
-                    << actual[size_t(i)];
-      ++differences;
-    }
-  }
+  std::vector<float> actual = result.audio.channel(0);
+  actual.resize(size_t(frames));
+  expectSameBits(expected, actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(
