@@ -47,7 +47,7 @@ cpu="" level=""
 run() {
   local t
   t=$( { TIMEFORMAT='%3U %3S'; time scsynth -N "$work/$1.osc" _ "$work/out.wav" "$rate" WAV float \
-           -o 1 -i 0 -U "$system:$plugins" >"$work/scsynth.log" 2>&1; } 2>&1 )
+           -D 0 -o 1 -i 0 -U "$system:$plugins" >"$work/scsynth.log" 2>&1; } 2>&1 )
   if grep -qi -E 'error|fail|not installed' "$work/scsynth.log"; then
     echo "run.sh: scsynth reported a problem rendering $1:" >&2
     cat "$work/scsynth.log" >&2

@@ -92,7 +92,7 @@ RenderResult renderScore(const std::string& scorePath, const std::string& dir, c
   const std::string out = dir + "/out.wav";
   std::ostringstream cmd;
   cmd << shellQuoted(scsynthProgram()) << " -N " << shellQuoted(scorePath) << " _ "
-      << shellQuoted(out) << ' ' << r.rate << " WAV float -o " << r.channels << " -i 0 -z "
+      << shellQuoted(out) << ' ' << r.rate << " WAV float -D 0 -o " << r.channels << " -i 0 -z "
       << r.blockSize << " -U " << shellQuoted(systemPluginDir() + ":" + projectPluginDir());
   result.run = runCommand(cmd.str(), dir);
   if (result.run.status == 0) result.audio = readAudio(out);
