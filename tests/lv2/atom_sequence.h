@@ -3,6 +3,7 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/atom/util.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <cstring>
