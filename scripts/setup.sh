@@ -11,11 +11,13 @@ packages=(
   libcli11-dev                       # the movra command line
   libsndfile1-dev                    # audio files
   sox gnuplot-nox                    # demo spectrograms, envelope picture
+  lv2-dev liblilv-dev                # the LV2 plugins and their lilv test host
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
     puredata-core puredata-dev       # the Pure Data bridge and its tests
+    lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
   )
 fi
 
