@@ -1,5 +1,7 @@
 // Names, ranges, units and defaults of the control ports. The defaults make
-// sound at once: multipliers at 1, a 220 Hz carrier, a moderate depth.
+// sound at once: multipliers at 1, a 220 Hz carrier, a moderate depth, and
+// for selvan a modulator at twice the carrier, whose sidebands fall on odd
+// harmonics of 220 Hz and none on 0 Hz.
 #include "host/lv2/control_ports.h"
 
 #include <cmath>
@@ -27,7 +29,7 @@ const PortSpec kSelvanPorts[selvan_port::kCount] = {
     {K::kControlIn, selvan::kInlets[selvan::kAmpScale].symbol, "Amplitude factor",
      selvan::kAmpScale, 0.0f, 1.0f, 4.0f, "coef", false, nullptr, 0, "multiplies the amplitude"},
     {K::kControlIn, selvan::kInlets[selvan::kModFreq].symbol, "Modulator frequency",
-     selvan::kModFreq, 0.0f, 220.0f, kMaxHz, "hz", false, nullptr, 0, "times the factor below"},
+     selvan::kModFreq, 0.0f, 440.0f, kMaxHz, "hz", false, nullptr, 0, "times the factor below"},
     {K::kControlIn, selvan::kInlets[selvan::kModScale].symbol, "Modulator factor",
      selvan::kModScale, 0.0f, 1.0f, 16.0f, "coef", false, nullptr, 0,
      "multiplies the modulator frequency"},
@@ -37,7 +39,7 @@ const PortSpec kSelvanPorts[selvan_port::kCount] = {
     {K::kControlIn, selvan::kInlets[selvan::kModOffsetB].symbol, "Modulator offset 2",
      selvan::kModOffsetB, -kMaxHz, 0.0f, kMaxHz, "hz", false, nullptr, 0,
      "added to the modulator frequency"},
-    {K::kControlIn, selvan::kInlets[selvan::kDepth].symbol, "Depth", selvan::kDepth, 0.0f, 110.0f,
+    {K::kControlIn, selvan::kInlets[selvan::kDepth].symbol, "Depth", selvan::kDepth, 0.0f, 220.0f,
      kMaxHz, "hz", false, nullptr, 0, "carrier deviation at full modulator"},
     {K::kControlIn, selvan::kInlets[selvan::kDepthScale].symbol, "Depth factor",
      selvan::kDepthScale, 0.0f, 1.0f, 16.0f, "coef", false, nullptr, 0, "multiplies the depth"},

@@ -1,9 +1,9 @@
-// The bundle's one exported symbol.
+// The bundle's one exported symbol (LV2_SYMBOL_EXPORT gives it C linkage).
 #include <lv2/core/lv2.h>
 
 #include "host/lv2/plugins.h"
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
   switch (index) {
     case 0:
       return movra_lv2::selvanDescriptor();

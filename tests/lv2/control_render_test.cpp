@@ -24,17 +24,6 @@ namespace {
 constexpr int kRate = 48000;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-void expectSameBits(const std::vector<float>& expected, const std::vector<float>& actual) {
-  ASSERT_EQ(expected.size(), actual.size());
-  int mismatches = 0;
-  for (size_t i = 0; i < expected.size() && mismatches < 5; ++i) {
-    if (bitsOf(expected[i]) != bitsOf(actual[i])) {
-      ADD_FAILURE() << "sample " << i << ": expected " << expected[i] << " got " << actual[i];
-      ++mismatches;
-    }
-  }
-}
-
 // ---- selvan -----------------------------------------------------------
 
 using Controls = std::array<float, movra_lv2::selvan_port::kControls>;

@@ -110,17 +110,6 @@ std::vector<float> renderCv(LilvHost& host, const std::string& id, Signals in, i
   return out;
 }
 
-void expectSameBits(const std::vector<float>& expected, const std::vector<float>& actual) {
-  ASSERT_EQ(expected.size(), actual.size());
-  int mismatches = 0;
-  for (size_t i = 0; i < expected.size() && mismatches < 5; ++i) {
-    if (bitsOf(expected[i]) != bitsOf(actual[i])) {
-      ADD_FAILURE() << "sample " << i << ": expected " << expected[i] << " got " << actual[i];
-      ++mismatches;
-    }
-  }
-}
-
 TEST_P(CvVariant, RendersTheProcessorBitForBit) {
   const Signals in = signals();
   const std::vector<float> expected = oracle(in);

@@ -3,10 +3,13 @@
 // plugins are run with.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <vector>
 
 #include "contracts/fp_mode.h"
+#include "tests/support/bits.h"
 
 using Signals = std::array<std::vector<float>, 11>;
 
@@ -42,6 +45,18 @@ std::vector<float> oracleRender(int rate, Signals in) {
   float* outputs[1] = {out.data()};
   p.compute(length, inputs, outputs);
   return out;
+}
+
+// Sample by sample by bit pattern; the first few differences are reported.
+inline void expectSameBits(const std::vector<float>& expected, const std::vector<float>& actual) {
+  ASSERT_EQ(expected.size(), actual.size());
+  int mismatches = 0;
+  for (size_t i = 0; i < expected.size() && mismatches < 5; ++i) {
+    if (bitsOf(expected[i]) != bitsOf(actual[i])) {
+      ADD_FAILURE() << "sample " << i << ": expected " << expected[i] << " got " << actual[i];
+      ++mismatches;
+    }
+  }
 }
 
 // Clears the flush bits for a scope, so a plugin that did not set them
