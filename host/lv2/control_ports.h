@@ -37,6 +37,7 @@ struct PluginSpec {
   const char* name;
   bool instrument;  // lv2:InstrumentPlugin rather than lv2:GeneratorPlugin
   bool needsMap;    // urid:map is required (the MIDI input needs it)
+  bool options;     // reads the host's maximum block length (control variants)
   const PortSpec* ports;
   int portCount;
   const char* comment;

@@ -123,10 +123,11 @@ void writePlugin(std::ostream& o, const PluginSpec& plugin, const std::vector<Po
   o << "  doap:name " << quoted(plugin.name) << " ;\n";
   o << "  rdfs:comment " << quoted(plugin.comment) << " ;\n";
   o << "  lv2:optionalFeature lv2:hardRTCapable";
-  if (!plugin.needsMap) o << " , urid:map";
-  o << " , opts:options ;\n";
+  if (plugin.options && !plugin.needsMap) o << " , urid:map";
+  if (plugin.options) o << " , opts:options";
+  o << " ;\n";
   if (plugin.needsMap) o << "  lv2:requiredFeature urid:map ;\n";
-  o << "  opts:supportedOption bufsz:maxBlockLength ;\n";
+  if (plugin.options) o << "  opts:supportedOption bufsz:maxBlockLength ;\n";
   o << "  lv2:port\n";
   for (size_t i = 0; i < ports.size(); ++i) {
     writePort(o, ports[i], static_cast<int>(i));
@@ -149,15 +150,14 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<std::string> selvanTexts, korvidTexts;
-  const PluginSpec selvanCv = {"selvan-cv",
-                               "selvan (CV)",
-                               false,
-                               false,
-                               nullptr,
-                               0,
-                               "selvan as it is: every parameter a CV input, in inlet order."};
+  const PluginSpec selvanCv = {
+      "selvan-cv", "selvan (CV)",
+      false,       false,
+      false,       nullptr,
+      0,           "selvan as it is: every parameter a CV input, in inlet order."};
   const PluginSpec korvidCv = {"korvid-cv",
                                "korvid (CV)",
+                               false,
                                false,
                                false,
                                nullptr,
