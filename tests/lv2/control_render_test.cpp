@@ -223,6 +223,15 @@ std::vector<int> patternBlocks(int length) {
   return blocks;
 }
 
+// With its defaults a note sounds at once.
+TEST(Lv2Defaults, KorvidSoundsOnTheFirstNote) {
+  LilvHost host;
+  const std::vector<float> out = renderKorvid(host, 512, {4800}, {{0, 0x90, 69, 100}}, {});
+  float peak = 0.0f;
+  for (float v : out) peak = std::fmax(peak, std::fabs(v));
+  EXPECT_GT(peak, 0.1f);
+}
+
 class KorvidMidi : public ::testing::TestWithParam<int> {
  protected:
   LilvHost host;
