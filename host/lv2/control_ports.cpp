@@ -16,7 +16,7 @@ using K = PortKind;
 
 constexpr float kMaxHz = 20000.0f;
 
-const PortSpec kSelvanPorts[selvan_port::kCount] = {
+const PortInfo kSelvanPorts[selvan_port::kCount] = {
     {K::kControlIn, selvan::kInlets[selvan::kCarFreq].symbol, "Carrier frequency", selvan::kCarFreq,
      0.0f, 220.0f, kMaxHz, "hz", false, nullptr, 0, "times the factor below"},
     {K::kControlIn, selvan::kInlets[selvan::kCarScale].symbol, "Carrier factor", selvan::kCarScale,
@@ -59,7 +59,7 @@ const ScalePoint kShapes[korvid::kEnvelopeCount] = {
     {8, "Decay"},
 };
 
-const PortSpec kKorvidPorts[korvid_port::kCount] = {
+const PortInfo kKorvidPorts[korvid_port::kCount] = {
     {K::kControlIn, korvid::kInlets[korvid::kDuration].symbol, "Envelope duration",
      korvid::kDuration, 0.001f, 1.0f, 30.0f, "s", false, nullptr, 0,
      "how long both envelopes take"},
@@ -85,7 +85,7 @@ const PortSpec kKorvidPorts[korvid_port::kCount] = {
     {K::kAudioOut, "out", "Output", -1, 0, 0, 0, nullptr, false, nullptr, 0, nullptr},
 };
 
-const PluginSpec kSelvan = {"selvan",
+const PluginInfo kSelvan = {"selvan",
                             "selvan",
                             false,
                             false,
@@ -95,7 +95,7 @@ const PluginSpec kSelvan = {"selvan",
                             "Two-operator FM voice: a sine modulator scaled by a depth is added "
                             "to a sine carrier's frequency."};
 
-const PluginSpec kKorvid = {"korvid",
+const PluginInfo kKorvid = {"korvid",
                             "korvid",
                             true,
                             true,
@@ -107,15 +107,15 @@ const PluginSpec kKorvid = {"korvid",
 
 }  // namespace
 
-const PluginSpec& selvanControls() {
+const PluginInfo& selvanControls() {
   return kSelvan;
 }
 
-const PluginSpec& korvidControls() {
+const PluginInfo& korvidControls() {
   return kKorvid;
 }
 
-float controlValue(const PortSpec& port, float raw) {
+float controlValue(const PortInfo& port, float raw) {
   if (std::isnan(raw)) return port.defaultValue;
   float v = raw < port.minimum ? port.minimum : (raw > port.maximum ? port.maximum : raw);
   if (port.integer) v = std::floor(v + 0.5f);

@@ -17,7 +17,7 @@ struct ScalePoint {
   const char* label;
 };
 
-struct PortSpec {
+struct PortInfo {
   PortKind kind;
   const char* symbol;
   const char* name;
@@ -32,25 +32,25 @@ struct PortSpec {
   const char* comment;
 };
 
-struct PluginSpec {
+struct PluginInfo {
   const char* id;  // last part of the URI, also the Turtle file's name
   const char* name;
   bool instrument;  // lv2:InstrumentPlugin rather than lv2:GeneratorPlugin
   bool needsMap;    // urid:map is required (the MIDI input needs it)
   bool options;     // reads the host's maximum block length (control variants)
-  const PortSpec* ports;
+  const PortInfo* ports;
   int portCount;
   const char* comment;
 };
 
 // The plugins with control ports. The CV variants need no table of their
 // own: their ports are the voices' inlet tables plus one audio output.
-const PluginSpec& selvanControls();
-const PluginSpec& korvidControls();
+const PluginInfo& selvanControls();
+const PluginInfo& korvidControls();
 
 // The value a control port drives into the voice: clamped to its range, a
 // value that is not a number taken as the default, integer ports rounded.
-float controlValue(const PortSpec& port, float raw);
+float controlValue(const PortInfo& port, float raw);
 
 // Port indices of the control variants.
 namespace selvan_port {

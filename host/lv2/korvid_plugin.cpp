@@ -42,8 +42,8 @@ struct KorvidInstance {
   float velocity = 0.0f;
 
   float control(int port) const {
-    const PortSpec& spec = korvidControls().ports[port];
-    return controlValue(spec, controls[port] ? *controls[port] : spec.defaultValue);
+    const PortInfo& info = korvidControls().ports[port];
+    return controlValue(info, controls[port] ? *controls[port] : info.defaultValue);
   }
 
   // Every inlet but the reset, from the controls and the note.

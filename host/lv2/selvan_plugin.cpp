@@ -41,9 +41,9 @@ void connect(LV2_Handle h, uint32_t port, void* data) {
 void run(LV2_Handle h, uint32_t count) {
   auto* x = static_cast<SelvanInstance*>(h);
   fpmode::setFlushToZero();
-  const PluginSpec& spec = selvanControls();
+  const PluginInfo& table = selvanControls();
   for (int p = 0; p < selvan_port::kControls; ++p) {
-    const PortSpec& port = spec.ports[p];
+    const PortInfo& port = table.ports[p];
     const float raw = x->controls[p] ? *x->controls[p] : port.defaultValue;
     x->held.hold(port.inlet, controlValue(port, raw));
   }

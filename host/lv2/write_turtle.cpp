@@ -15,9 +15,9 @@
 
 namespace {
 
-using movra_lv2::PluginSpec;
+using movra_lv2::PluginInfo;
+using movra_lv2::PortInfo;
 using movra_lv2::PortKind;
-using movra_lv2::PortSpec;
 
 const char* kPrefixes =
     "@prefix atom: <http://lv2plug.in/ns/ext/atom#> .\n"
@@ -58,9 +58,9 @@ const char* unitOf(const std::string& unit) {
 
 // The ports of a CV variant: the inlets in order, then the output. The
 // strings live in `texts`.
-std::vector<PortSpec> cvPorts(const movra::InletInfo* inlets, std::vector<std::string>& texts) {
+std::vector<PortInfo> cvPorts(const movra::InletInfo* inlets, std::vector<std::string>& texts) {
   texts.reserve(3 * 11);
-  std::vector<PortSpec> ports;
+  std::vector<PortInfo> ports;
   for (int k = 0; k < 11; ++k) {
     texts.push_back("in" + std::to_string(k));
     const char* symbol = texts.back().c_str();
@@ -76,7 +76,7 @@ std::vector<PortSpec> cvPorts(const movra::InletInfo* inlets, std::vector<std::s
   return ports;
 }
 
-void writePort(std::ostream& o, const PortSpec& p, int index) {
+void writePort(std::ostream& o, const PortInfo& p, int index) {
   o << "  [\n";
   switch (p.kind) {
     case PortKind::kControlIn:
@@ -115,7 +115,7 @@ void writePort(std::ostream& o, const PortSpec& p, int index) {
   o << "\n  ]";
 }
 
-void writePlugin(std::ostream& o, const PluginSpec& plugin, const std::vector<PortSpec>& ports) {
+void writePlugin(std::ostream& o, const PluginInfo& plugin, const std::vector<PortInfo>& ports) {
   o << kPrefixes;
   o << "<" << movra_lv2::kUriBase << plugin.id << ">\n";
   o << "  a lv2:Plugin , " << (plugin.instrument ? "lv2:InstrumentPlugin" : "lv2:GeneratorPlugin")
@@ -150,12 +150,12 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   std::vector<std::string> selvanTexts, korvidTexts;
-  const PluginSpec selvanCv = {
+  const PluginInfo selvanCv = {
       "selvan-cv", "selvan (CV)",
       false,       false,
       false,       nullptr,
       0,           "selvan as it is: every parameter a CV input, in inlet order."};
-  const PluginSpec korvidCv = {"korvid-cv",
+  const PluginInfo korvidCv = {"korvid-cv",
                                "korvid (CV)",
                                false,
                                false,
@@ -164,11 +164,11 @@ int main(int argc, char** argv) {
                                0,
                                "korvid as it is: every parameter, the reset too, a CV input, in "
                                "inlet order."};
-  const PluginSpec& selvan = movra_lv2::selvanControls();
-  const PluginSpec& korvid = movra_lv2::korvidControls();
+  const PluginInfo& selvan = movra_lv2::selvanControls();
+  const PluginInfo& korvid = movra_lv2::korvidControls();
   struct Entry {
-    const PluginSpec* plugin;
-    std::vector<PortSpec> ports;
+    const PluginInfo* plugin;
+    std::vector<PortInfo> ports;
   };
   const std::vector<Entry> entries = {
       {&selvan, {selvan.ports, selvan.ports + selvan.portCount}},

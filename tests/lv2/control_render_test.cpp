@@ -72,9 +72,9 @@ TEST_P(SelvanControls, HoldsEachBlocksControlsAsConstantSignals) {
     forEachBlock(kLength, [&](int pos, int n) {
       live = selvanControlsFor(block++);
       for (int p = 0; p < movra_lv2::selvan_port::kControls; ++p) {
-        const movra_lv2::PortSpec& spec = movra_lv2::selvanControls().ports[p];
-        const float v = movra_lv2::controlValue(spec, live[p]);
-        for (int i = pos; i < pos + n; ++i) in[spec.inlet][i] = v;
+        const movra_lv2::PortInfo& info = movra_lv2::selvanControls().ports[p];
+        const float v = movra_lv2::controlValue(info, live[p]);
+        for (int i = pos; i < pos + n; ++i) in[info.inlet][i] = v;
       }
       plugin.connect(movra_lv2::selvan_port::kOut, out.data() + pos);
       plugin.run(n);
@@ -90,11 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Lv2, SelvanControls, ::testing::Values(0, 64, 4097), []
 // The control values that reach the voice: clamped, NaN as the default,
 // integer ports rounded.
 TEST(Lv2ControlValue, ClampsAndRounds) {
-  const movra_lv2::PortSpec& amp = movra_lv2::selvanControls().ports[selvan::kAmp];
-  const movra_lv2::PortSpec& shape =
+  const movra_lv2::PortInfo& amp = movra_lv2::selvanControls().ports[selvan::kAmp];
+  const movra_lv2::PortInfo& shape =
       movra_lv2::korvidControls().ports[movra_lv2::korvid_port::kAmpShape];
   struct Case {
-    const movra_lv2::PortSpec* port;
+    const movra_lv2::PortInfo* port;
     float raw;
     float expected;
   } cases[] = {

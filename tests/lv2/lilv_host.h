@@ -13,7 +13,7 @@
 
 class LilvHost {
  public:
-  // The world sees the bundle's folder and the installed LV2 specifications.
+  // The world sees the bundle's folder and the system's LV2 bundles.
   LilvHost();
   ~LilvHost();
   LilvHost(const LilvHost&) = delete;

@@ -183,11 +183,11 @@ TEST_F(Lv2Metadata, ControlVariantsNamedAfterTheirInlets) {
   ASSERT_EQ(selvanPorts.size(), 12u);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(selvanPorts[k].symbols[0], selvan::kInlets[k].symbol);
 
-  const movra_lv2::PluginSpec& spec = movra_lv2::korvidControls();
+  const movra_lv2::PluginInfo& table = movra_lv2::korvidControls();
   const std::vector<PortFacts> korvidPorts = portsOf("korvid");
-  ASSERT_EQ(korvidPorts.size(), static_cast<size_t>(spec.portCount));
+  ASSERT_EQ(korvidPorts.size(), static_cast<size_t>(table.portCount));
   for (int p = 0; p < movra_lv2::korvid_port::kMidi; ++p)
-    EXPECT_EQ(korvidPorts[p].symbols[0], korvid::kInlets[spec.ports[p].inlet].symbol);
+    EXPECT_EQ(korvidPorts[p].symbols[0], korvid::kInlets[table.ports[p].inlet].symbol);
   for (int p : {movra_lv2::korvid_port::kAmpShape, movra_lv2::korvid_port::kIndexShape}) {
     const PortFacts& shape = korvidPorts[p];
     std::vector<float> points = shape.points;
