@@ -12,6 +12,7 @@ packages=(
   libsndfile1-dev                    # audio files
   sox gnuplot-nox                    # demo spectrograms, envelope picture
   supercollider-dev                  # SuperCollider plug-in headers
+  lv2-dev liblilv-dev                # the LV2 plugins and their lilv test host
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
@@ -19,6 +20,7 @@ if [[ "${1:-}" == "--test" ]]; then
     puredata-core puredata-dev       # the Pure Data bridge and its tests
     supercollider-server             # scsynth, for the SuperCollider tests
     supercollider-language           # sclang, which compiles the class files in a test
+    lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
   )
 fi
 
