@@ -294,6 +294,50 @@ TEST_P(SCControlRateInputs, HeldThroughEachBlock) {
 INSTANTIATE_TEST_SUITE_P(Blocks, SCControlRateInputs, ::testing::ValuesIn(blockCases()),
                          blockCaseName);
 
+// --- instances ------------------------------------------------------------------
+
+// Synths of one voice that start and end while others play, each on a bus
+// of its own: every one is the processor from its first block, silent
+// before and after, and none disturbs another.
+class SCInstances : public ::testing::TestWithParam<const Voice*> {};
+
+TEST_P(SCInstances, StartAndEndMidRenderWithTheirOwnState) {
+  const Voice& v = *GetParam();
+  const Render r{48000, 64, 3};
+  const long blocks = 200;
+  const long frames = blocks * r.blockSize;
+  SynthDef def("voice");
+  const Input bus = def.control("out", 0.0f);
+  def.out(bus, {voiceUnit(def, v, constantInputs(def, v.constants))});
+
+  struct Life {
+    int node;
+    long first, end;  // blocks [first, end) sound
+  };
+  const Life lives[] = {{1001, 0, blocks}, {1002, 37, blocks}, {1003, 10, 150}};
+  auto mid = [&](long block) { return (double(block * r.blockSize) + 0.5 * r.blockSize) / r.rate; };
+  Score score;
+  score.at(0.0, {defRecv(def.bytes()), synthNew("voice", 1001).s("out").f(0.0f)});
+  score.at(mid(10), {synthNew("voice", 1003).s("out").f(2.0f)});
+  score.at(mid(37), {synthNew("voice", 1002).s("out").f(1.0f)});
+  score.at(mid(150), {Message("/n_free").i(1003)});
+  score.at(double(frames + 2 * r.blockSize) / r.rate, {Message("/n_free").i(1001)});
+  const Audio audio = render(currentTestDir(), score, r, frames);
+
+  for (int c = 0; c < 3; ++c) {
+    const Life& life = lives[c];
+    const long first = life.first * r.blockSize, end = life.end * r.blockSize;
+    const std::vector<float> playing = v.run(r.rate, heldInputs(v.constants, end - first), 64);
+    std::vector<float> expected(size_t(frames), 0.0f);
+    std::copy(playing.begin(), playing.end(), expected.begin() + first);
+    SCOPED_TRACE("synth " + std::to_string(life.node));
+    expectSameBits(expected, audio.channel(c));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVoices, SCInstances, ::testing::Values(&kSelvan, &kKorvid),
+                         [](const auto& info) { return std::string(info.param->name); });
+
 // --- bad input ----------------------------------------------------------------
 
 // Not-a-number, infinities, huge values and subnormals, from a buffer played

@@ -55,7 +55,11 @@ Input SynthDef::unit(const std::string& name, Rate rate, const std::vector<Input
 }
 
 void SynthDef::out(const std::vector<Input>& channels) {
-  std::vector<Input> inputs{constant(0.0f)};
+  out(constant(0.0f), channels);
+}
+
+void SynthDef::out(Input bus, const std::vector<Input>& channels) {
+  std::vector<Input> inputs{bus};
   inputs.insert(inputs.end(), channels.begin(), channels.end());
   unit("Out", kAudio, inputs, 0);
 }

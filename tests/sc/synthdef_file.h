@@ -34,8 +34,9 @@ class SynthDef {
   // Output k of a unit that `unit` returned.
   static Input output(Input first, int k) { return Input{first.unit, k}; }
 
-  // Out.ar(bus 0, channels...).
+  // Out.ar(bus, channels...); bus 0 when not given.
   void out(const std::vector<Input>& channels);
+  void out(Input bus, const std::vector<Input>& channels);
 
   // The file: one definition, no variants.
   std::vector<uint8_t> bytes() const;
