@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/embedded/allocation_faults.h"
 #include "host/embedded/host_state.h"
 
 using movra::host::ClassRecord;
@@ -69,6 +70,7 @@ void addmess(method f, const char* selector, short type, ...) {
 }
 
 void* newobject(void* cls) {
+  if (movra::host::detail::allocationShouldFail(movra::host::Allocation::Record)) return nullptr;
   auto* klass = static_cast<ClassRecord*>(cls);
   const size_t size =
       klass && klass->size > short(sizeof(t_pxobject)) ? size_t(klass->size) : sizeof(t_pxobject);
