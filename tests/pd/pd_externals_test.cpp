@@ -283,6 +283,32 @@ TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
   }
 }
 
+// ---- vectors shared between an inlet and an outlet ----
+
+// Pure Data gives the outlet of each test external the vector of its inlet.
+// The processor is not alias-safe: declared so, the bridge computes into a
+// private vector and the output is input minus the block's first input
+// (0, 1, 2, ...); declared alias-safe, the bridge passes the shared vector
+// on, and the output shows it (0, then input minus 0: 2, 3, ...).
+TEST_F(PdTest, ABindingThatIsNotAliasSafeKeepsItsOutputsApartAndAnAliasSafeOneDoesNot) {
+  const std::string dir = freshDir("alias");
+  const pdtest::CommandResult run = pdtest::runPdBatch("alias.pd", dir);
+  expectCleanConsole(run, 2);
+  std::vector<float> separate(64), shared(64);
+  for (int i = 0; i < 64; ++i) {
+    separate[std::size_t(i)] = float(i);
+    shared[std::size_t(i)] = i == 0 ? 0.0f : float(i + 1);
+  }
+  const Audio unsafe = pdtest::readAudio(dir + "/alias_unsafe.wav");
+  ASSERT_EQ(unsafe.error, "");
+  ASSERT_EQ(unsafe.frames(), 64);
+  expectSameSamples(separate, unsafe.samples, "aliasunsafe~");
+  const Audio safe = pdtest::readAudio(dir + "/alias_safe.wav");
+  ASSERT_EQ(safe.error, "");
+  ASSERT_EQ(safe.frames(), 64);
+  expectSameSamples(shared, safe.samples, "aliassafe~");
+}
+
 // ---- what the externals export and import ----
 
 // Only the setup entry is exported. Pure Data's functions are imported by

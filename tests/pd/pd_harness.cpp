@@ -29,12 +29,16 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
   return result;
 }
 
-CommandResult runPdBatch(const std::string& patch, const std::string& dir) {
+CommandResult runPdPatch(const std::string& path, const std::string& dir) {
   const std::string command = std::string("timeout 45 ") + quoted(PD_EXECUTABLE) +
                               " -nogui -nosound -batch -noprefs -r 44100 -path " +
-                              quoted(PD_EXTERNAL_DIR) + " -send " + quoted("pdtest symbol " + dir) +
-                              " " + quoted(std::string(PD_PATCH_DIR) + "/" + patch);
+                              quoted(PD_EXTERNAL_DIR) + " -path " + quoted(PD_TEST_EXTERNAL_DIR) +
+                              " -send " + quoted("pdtest symbol " + dir) + " " + quoted(path);
   return runCommand(command, dir);
+}
+
+CommandResult runPdBatch(const std::string& patch, const std::string& dir) {
+  return runPdPatch(std::string(PD_PATCH_DIR) + "/" + patch, dir);
 }
 
 std::vector<std::string> problemLines(const std::string& console) {
