@@ -11,11 +11,12 @@ packages=(
   libcli11-dev                       # the movra command line
   libsndfile1-dev                    # audio files
   sox gnuplot-nox                    # demo spectrograms, envelope picture
+  puredata-dev                       # the Pure Data externals (m_pd.h)
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
-    puredata-core puredata-dev       # the Pure Data bridge and its tests
+    puredata-core                    # the Pure Data tests (the pd program)
   )
 fi
 
@@ -29,6 +30,6 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi

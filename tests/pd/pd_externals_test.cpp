@@ -29,13 +29,7 @@ bool haveMovra() {
   return std::string(MOVRA_EXECUTABLE).size() > 0;
 }
 
-// A fresh, empty folder for one test's files.
-std::string freshDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(PD_WORK_DIR) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
+using pdtest::freshDir;
 
 // Compares `actual` with the first actual.size() samples of `expected`,
 // reporting the first difference only.

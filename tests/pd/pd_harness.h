@@ -12,6 +12,9 @@ struct CommandResult {
   std::string output;  // standard output and standard error together
 };
 
+// A fresh, empty folder under the tests' work folder for one test's files.
+std::string freshDir(const std::string& name);
+
 // Runs a shell command line; output is collected through a file in `dir`.
 CommandResult runCommand(const std::string& commandLine, const std::string& dir);
 
