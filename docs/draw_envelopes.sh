@@ -1,6 +1,7 @@
 #!/bin/sh
 # Redraws docs/envelopes.png from korvid's real tables.
-# Usage: docs/draw_envelopes.sh BUILD_DIR   (BUILD_DIR holds bin/korvid_envelopes)
+# Usage: docs/draw_envelopes.sh BUILD_DIR   (BUILD_DIR holds bin/korvid_envelopes,
+# built from docs/tools/print_envelopes.cpp)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: $0 BUILD_DIR}

@@ -1,17 +1,21 @@
 /* The host interface an external is written against: the types that pass
  * between a host and a loaded bundle and the operations a host provides.
  * A bundle leaves these operations undefined; whichever program loads it
- * defines them. All of it has C linkage and 64-bit layout. */
+ * defines them. All of it has C linkage; the layouts hold on 64-bit and
+ * 32-bit targets alike and are checked at the end of this file. */
 #ifndef MOVRA_HOST_API_H
 #define MOVRA_HOST_API_H
 
-#include <stdint.h>
+#include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-typedef intptr_t t_int;              /* pointer-size integer */
+/* A perform entry: an integer that holds a pointer. long is pointer-sized on
+ * every LP64 and ILP32 target, and it is the type other hosts use for theirs,
+ * so perform routines have one type across hosts. */
+typedef long t_int;
 typedef void* (*method)(void*, ...); /* a routine, cast to its real type when called */
 typedef t_int* (*t_perfroutine)(t_int* w);
 
@@ -59,9 +63,16 @@ typedef void (*t_assistmethod)(void* x, void* box, long kind, long index,
                                char* text);                                /* "assist", code 9 */
 typedef void (*t_gimmemethod)(void* x, symbol* s, short argc, atom* argv); /* code 8 */
 
+/* setup and addmess take their type codes as variadic ints after `type`, and
+ * the list ends with 0. Their signature is fixed by the interface: `type` is
+ * a short, which the language's va_start does not promise to handle (the
+ * last named parameter should not change under promotion). Every ABI we
+ * build for (x86-64, i386, AArch64) passes it in a full slot and va_start
+ * finds the codes after it, so a host reading the codes relies on that; a
+ * host that needs no codes (the Pure Data bridge) does not read them. */
 void setup(void** ident, method makefun, method freefun, short size, method menufun, short type,
-           ...);                                               /* codes end with 0 */
-void addmess(method f, const char* selector, short type, ...); /* codes end with 0 */
+           ...);
+void addmess(method f, const char* selector, short type, ...);
 void* newobject(void* cls); /* zero-filled record of the size given to setup */
 void* outlet_new(void* x, const char* type);
 void post(const char* fmt, ...) __attribute__((format(printf, 1, 2))); /* one console line */
@@ -73,6 +84,24 @@ float sys_getsr(void);
 
 #ifdef __cplusplus
 }
+#define MOVRA_HOST_ASSERT(condition, why) static_assert(condition, why)
+#else
+#define MOVRA_HOST_ASSERT(condition, why) _Static_assert(condition, why)
 #endif
+
+/* What bundles and hosts rely on, on every target. */
+MOVRA_HOST_ASSERT(sizeof(t_int) == sizeof(void*), "a perform entry holds a pointer");
+MOVRA_HOST_ASSERT(sizeof(long) == sizeof(void*), "the host's long is the pointer size");
+MOVRA_HOST_ASSERT(offsetof(struct t_signal, s_n) == 0 &&
+                      offsetof(struct t_signal, s_vec) == sizeof(void*),
+                  "a signal record begins with its length, then its vector");
+MOVRA_HOST_ASSERT(offsetof(struct symbol, s_name) == 0, "a symbol begins with its text");
+MOVRA_HOST_ASSERT(offsetof(struct atom, a_type) == 0 && sizeof(float) == 4,
+                  "an atom begins with its type code; a float value is 32 bits");
+MOVRA_HOST_ASSERT(offsetof(t_pxobject, z_misc) == 6 * sizeof(void*),
+                  "the flags follow the host's six words");
+MOVRA_HOST_ASSERT(sizeof(t_pxobject) == 8 * sizeof(void*) + 4 * sizeof(short),
+                  "the header has no padding of its own");
+#undef MOVRA_HOST_ASSERT
 
 #endif /* MOVRA_HOST_API_H */

@@ -1,6 +1,7 @@
 // Assistance texts for the inlets and the outlet, and the per-control
 // parameter messages.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "hostglue/movra_glue.h"
@@ -21,7 +22,7 @@ void postControls(const mspUI& registry) {
 
 }  // namespace
 
-void movra_assist(void* record, void*, long kind, long index, char* text) {
+void movra_assist(void* record, void*, long kind, long index, char* text) noexcept {
   movra* x = static_cast<movra*>(record);
   const long inputs = x->pProcessor->getNumInputs();
   if (kind == kInlet) {
@@ -41,11 +42,16 @@ void movra_assist(void* record, void*, long kind, long index, char* text) {
   }
 }
 
-void movra_method(void* record, symbol* selector, short argc, atom* argv) {
+void movra_method(void* record, symbol* selector, short argc, atom* argv) noexcept {
   movra* x = static_cast<movra*>(record);
   if (argc < 1 || argv[0].a_type != A_FLOAT) return;
-  const std::string label(selector->s_name);
-  if (x->pRegistry->hasControl(label)) {
-    x->pRegistry->setControlValue(label, double(argv[0].a_w.w_float));
+  try {
+    const std::string label(selector->s_name);
+    if (x->pRegistry->hasControl(label)) {
+      x->pRegistry->setControlValue(label, double(argv[0].a_w.w_float));
+    }
+  } catch (const std::bad_alloc&) {
+    // The label's copy: a long label is copied to the heap.
+    postRefusal("message ignored", "out of memory for", selector->s_name);
   }
 }

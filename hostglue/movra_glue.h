@@ -14,6 +14,7 @@ struct movra {
   void** pArgs;      // perform argument vector, n_in + n_out + 2 entries (calloc)
   mspUI* pRegistry;  // the instance's controls
   dsp* pProcessor;   // the instance's processor
+  float** pVectors;  // n_in + n_out sample vectors as compute takes them (calloc)
 };
 
 // The class handle, written by setup during main.
@@ -21,18 +22,29 @@ extern void* movra_class;
 
 // The routines the host calls. Each has exactly the type the host calls it
 // through (host_api.h), so the record arrives as void* and is converted
-// inside.
+// inside. None lets an exception out: the host is C.
 extern "C" {
-void* movra_new(symbol* name, short argc, atom* argv);
-void movra_free(void* record);
-void movra_dsp(void* record, t_signal** sp, short* count);
-t_int* movra_perform(t_int* w);
-void movra_assist(void* record, void* box, long kind, long index, char* text);
-void movra_method(void* record, symbol* selector, short argc, atom* argv);
+void* movra_new(symbol* name, short argc, atom* argv) noexcept;
+void movra_free(void* record) noexcept;
+void movra_dsp(void* record, t_signal** sp, short* count) noexcept;
+t_int* movra_perform(t_int* w) noexcept;
+void movra_assist(void* record, void* box, long kind, long index, char* text) noexcept;
+void movra_method(void* record, symbol* selector, short argc, atom* argv) noexcept;
 }
+
+// The bundle's entry point is exported; a host that renames the interface
+// (host/pd) builds the glue with this set to nothing and calls it itself.
+#ifndef MOVRA_GLUE_ENTRY
+#define MOVRA_GLUE_ENTRY __attribute__((visibility("default")))
+#endif
 
 // A glue routine as the generic routine type the host binds.
 template <typename F>
 method asMethod(F* routine) {
   return reinterpret_cast<method>(reinterpret_cast<void (*)(void)>(routine));
 }
+
+// Posts "<external>: <what>: <why>" or, with `about`, "... <why> <about>":
+// the one line a refusal leaves. Allocates nothing, so it can report a
+// failed allocation.
+void postRefusal(const char* what, const char* why, const char* about = nullptr);

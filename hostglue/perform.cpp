@@ -1,11 +1,15 @@
 // Signal-chain hookup and the perform routine.
-#include <cstdint>
-
 #include "contracts/fp_mode.h"
 #include "hostglue/movra_glue.h"
 
-void movra_dsp(void* record, t_signal** sp, short*) {
+void movra_dsp(void* record, t_signal** sp, short*) noexcept {
   movra* x = static_cast<movra*>(record);
+  if (!x->pArgs || !x->pVectors) {
+    // Only an instance that movra_new refused could lack them; without them
+    // the perform routine would have nothing to read.
+    postRefusal("not added to the signal chain", "it has no perform arguments");
+    return;
+  }
   dsp* processor = x->pProcessor;
   const int signals = processor->getNumInputs() + processor->getNumOutputs();
   void** args = x->pArgs;
@@ -18,7 +22,10 @@ void movra_dsp(void* record, t_signal** sp, short*) {
   dsp_addv(movra_perform, signals + 2, args);
 }
 
-t_int* movra_perform(t_int* w) {
+// The entries are integers that hold pointers; each is converted back to the
+// pointer it holds, into the record's own array of vectors, so no entry is
+// read through a pointer type.
+t_int* movra_perform(t_int* w) noexcept {
   movra* x = reinterpret_cast<movra*>(w[1]);
   const int count = static_cast<int>(w[2]);
   // Denormal inputs and results count as zero from now on, on this thread;
@@ -26,7 +33,9 @@ t_int* movra_perform(t_int* w) {
   fpmode::setFlushToZero();
   dsp* processor = x->pProcessor;
   const int inputs = processor->getNumInputs();
-  processor->compute(count, reinterpret_cast<float**>(w + 3),
-                     reinterpret_cast<float**>(w + 3 + inputs));
+  const int signals = inputs + processor->getNumOutputs();
+  float** vectors = x->pVectors;
+  for (int i = 0; i < signals; ++i) vectors[i] = reinterpret_cast<float*>(w[3 + i]);
+  processor->compute(count, vectors, vectors + inputs);
   return w + processor->getNumInputs() + processor->getNumOutputs() + 3;
 }

@@ -61,13 +61,4 @@ std::string findBundle(const std::string& classOrPath, const std::vector<std::st
   return {};
 }
 
-std::string classNameOf(const std::string& bundlePath) {
-  std::string p = bundlePath;
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  const std::size_t slash = p.rfind('/');
-  std::string name = slash == std::string::npos ? p : p.substr(slash + 1);
-  if (endsWith(name, ".mxo")) name.resize(name.size() - 4);
-  return name;
-}
-
 }  // namespace movra

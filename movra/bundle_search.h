@@ -16,7 +16,4 @@ std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolde
 std::string findBundle(const std::string& classOrPath, const std::vector<std::string>& folders,
                        std::string* error);
 
-// The class name a bundle path stands for: its file name without ".mxo".
-std::string classNameOf(const std::string& bundlePath);
-
 }  // namespace movra

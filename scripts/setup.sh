@@ -11,13 +11,14 @@ packages=(
   libcli11-dev                       # the movra command line
   libsndfile1-dev                    # audio files
   sox gnuplot-nox                    # demo spectrograms, envelope picture
-  supercollider-dev                  # SuperCollider plug-in headers
-  lv2-dev liblilv-dev                # the LV2 plugins and their lilv test host
+  puredata-dev                       # the Pure Data externals (m_pd.h)
 )
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
-    puredata-core puredata-dev       # the Pure Data bridge and its tests
+    supercollider-dev                #  SuperCollider plug-in headers
+    lv2-dev liblilv-dev              #  the LV2 plugins and their lilv test host
+    puredata-core                    # the Pure Data tests (the pd program)
     supercollider-server             # scsynth, for the SuperCollider tests
     supercollider-language           # sclang, which compiles the class files in a test
     lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
@@ -34,6 +35,6 @@ if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
   sudo=""
   [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/embedded/allocation_faults.h"
 #include "host/embedded/host_state.h"
 
 using movra::host::ClassRecord;
@@ -17,10 +18,10 @@ using movra::host::detail::ObjectInfo;
 using movra::host::detail::state;
 
 // The interface fixes `short type` as the last named parameter before the
-// codes, and va_start needs that parameter. Passing a short there is what
-// every caller of this interface does, and both 64-bit ABIs we build for
-// (x86-64, AArch64) pass it in a full register slot, so the codes are read
-// correctly; clang only warns that the language leaves it undefined.
+// codes, and va_start needs that parameter (host_api.h). Every ABI we build
+// for passes the short in a full slot (a register on x86-64 and AArch64, a
+// 4-byte stack slot on i386), so va_start finds the codes after it; clang
+// only warns that the language leaves it undefined.
 #ifdef __clang__
 #pragma clang diagnostic ignored "-Wvarargs"
 #endif
@@ -69,6 +70,7 @@ void addmess(method f, const char* selector, short type, ...) {
 }
 
 void* newobject(void* cls) {
+  if (movra::host::detail::allocationShouldFail(movra::host::Allocation::Record)) return nullptr;
   auto* klass = static_cast<ClassRecord*>(cls);
   const size_t size =
       klass && klass->size > short(sizeof(t_pxobject)) ? size_t(klass->size) : sizeof(t_pxobject);

@@ -1,29 +1,20 @@
-// The host interface of host/host_api.h, implemented on top of Pure Data.
-//
-// These definitions carry names that Pure Data also exports (post,
-// outlet_new, dsp_addv, sys_getsr) with other types. The external is built
-// with hidden visibility and a version script that exports only its setup
-// entry, so the glue's calls bind here at link time and never to Pure Data's
-// functions of the same name; Pure Data's own are reached from pd_class.cpp.
+// The host interface of host/host_api.h, implemented on top of Pure Data
+// under the names of pd_host_names.h (force-included by the build).
 #include <cstdarg>
-#include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/host_api.h"
 #include "host/pd/pd_bridge.h"
+#include "hostglue/processor_binding.h"
 
-static_assert(offsetof(t_pxobject, z_misc) >= movra_pd::kHostHeaderBytes,
-              "the host's words of t_pxobject must hold Pure Data's object header");
-static_assert(offsetof(t_signal, s_n) == movra_pd::kSignalLengthOffset &&
-                  offsetof(t_signal, s_vec) == movra_pd::kSignalVectorOffset,
-              "t_signal must begin like Pure Data's signal record");
-static_assert(offsetof(symbol, s_name) == movra_pd::kSymbolNameOffset,
-              "symbol must begin like Pure Data's symbol");
-static_assert(std::is_same<t_int, std::intptr_t>::value, "t_int is the pointer-size integer");
+static_assert(std::is_same<t_int, movra_pd::Word>::value,
+              "the glue's perform entries are Pure Data's");
 
 namespace {
 
@@ -47,43 +38,49 @@ ClassRoutines& routines() {
   return r;
 }
 
-std::vector<atom> toAtoms(int argc, const movra_pd::Arg* argv) {
-  std::vector<atom> atoms(argc > 0 ? argc : 0);
-  for (int i = 0; i < argc; ++i) {
-    atom& a = atoms[i];
-    a.a_w.w_long = 0;
-    switch (argv[i].kind) {
-      case movra_pd::Arg::kFloat:
-        a.a_type = A_FLOAT;
-        a.a_w.w_float = argv[i].value;
-        break;
-      case movra_pd::Arg::kSymbol:
-        a.a_type = A_SYM;
-        a.a_w.w_sym = static_cast<symbol*>(const_cast<void*>(argv[i].symbol));
-        break;
-      default:
-        a.a_type = A_NOTHING;
-        break;
+// The glue's view of a message's arguments: atoms, and the symbols they point to.
+struct Atoms {
+  std::vector<symbol> symbols;
+  std::vector<atom> atoms;
+
+  Atoms(int argc, const movra_pd::Arg* argv)
+      : symbols(std::size_t(argc > 0 ? argc : 0)), atoms(symbols.size()) {
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      atom& a = atoms[i];
+      a.a_w.w_long = 0;
+      switch (argv[i].kind) {
+        case movra_pd::Arg::kFloat:
+          a.a_type = A_FLOAT;
+          a.a_w.w_float = argv[i].value;
+          break;
+        case movra_pd::Arg::kSymbol:
+          symbols[i].s_name = argv[i].name;
+          a.a_type = A_SYM;
+          a.a_w.w_sym = &symbols[i];
+          break;
+        default:
+          a.a_type = A_NOTHING;
+          break;
+      }
     }
   }
-  return atoms;
-}
-
-// Pure Data counts arguments in int; the glue takes a short.
-short argumentCount(int argc) {
-  return short(argc < 0 ? 0 : argc > 32767 ? 32767 : argc);
-}
+  // Pure Data counts arguments in int; the glue takes a short.
+  short count() const { return short(atoms.size() > 32767 ? 32767 : atoms.size()); }
+  atom* data() { return atoms.empty() ? nullptr : atoms.data(); }
+};
 
 }  // namespace
 
 // ---- the host interface ----
 
+extern "C" {
+
 void setup(void** ident, method makefun, method freefun, short size, method, short, ...) {
-  // The creation arguments declared after `type` are not needed: Pure Data
+  // The creation arguments declared after `type` are not read: Pure Data
   // hands every argument over and the glue reads none of them.
   routines().create = routineAs<t_newroutine>(makefun);
   routines().release = routineAs<t_freeroutine>(freefun);
-  routines().cls = movra_pd::createClass(std::size_t(size));
+  routines().cls = movra_pd::createClass(externalName(), std::size_t(size));
   *ident = routines().cls;
 }
 
@@ -110,16 +107,12 @@ void* outlet_new(void* x, const char* type) {
 }
 
 void post(const char* fmt, ...) {
+  char text[1024];
   va_list args;
   va_start(args, fmt);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, fmt, args);
+  std::vsnprintf(text, sizeof text, fmt, args);  // a longer line is cut
   va_end(args);
-  std::vector<char> text(length > 0 ? std::size_t(length) + 1 : 1, '\0');
-  if (length > 0) std::vsnprintf(text.data(), text.size(), fmt, again);
-  va_end(again);
-  movra_pd::postLine(text.data());
+  movra_pd::postLine(text);
 }
 
 void z_add_signalmethod(void) {
@@ -143,40 +136,62 @@ float sys_getsr(void) {
   return movra_pd::samplingRate();
 }
 
+}  // extern "C"
+
 // ---- what Pure Data's side calls ----
 
 namespace movra_pd {
 
-void* newInstance(const void* className, int argc, const Arg* argv) {
+void* newInstance(const char* className, int argc, const Arg* argv) {
   if (!routines().create) return nullptr;
-  std::vector<atom> atoms = toAtoms(argc, argv);
-  return routines().create(static_cast<symbol*>(const_cast<void*>(className)), argumentCount(argc),
-                           atoms.data());
+  try {
+    symbol name{className};
+    Atoms args(argc, argv);
+    return routines().create(&name, args.count(), args.data());
+  } catch (const std::exception& e) {
+    post("%s: %s", externalName(), e.what());  // the arguments' copy; the glue throws nothing
+  }
+  return nullptr;
 }
 
 void freeInstance(void* record) {
   if (routines().release) routines().release(record);
 }
 
-void compileInstance(void* record, void* const* signals) {
-  // The count array of the host interface is not read by the glue; Pure
-  // Data has no such array to give.
-  if (routines().dsp)
-    routines().dsp(record, reinterpret_cast<t_signal**>(const_cast<void**>(signals)), nullptr);
-}
-
-bool refusesInplace(void* record) {
-  return (static_cast<t_pxobject*>(record)->z_misc & Z_NO_INPLACE) != 0;
-}
-
-void sendMessage(void* record, const void* selector, int argc, const Arg* argv) {
-  const symbol* name = static_cast<const symbol*>(selector);
-  for (const auto& entry : routines().messages) {
-    if (entry.first == name->s_name) {
-      std::vector<atom> atoms = toAtoms(argc, argv);
-      entry.second(record, const_cast<symbol*>(name), argumentCount(argc), atoms.data());
-      return;
+void compileInstance(void* record, int length, float* const* vectors, int count) {
+  if (!routines().dsp) return;
+  try {
+    std::vector<t_signal> signals(std::size_t(count > 0 ? count : 0));
+    std::vector<t_signal*> pointers(signals.size());
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+      signals[i] = t_signal{length, vectors[i]};
+      pointers[i] = &signals[i];
     }
+    // The count array of the host interface is not read by the glue; Pure
+    // Data has no such array to give.
+    routines().dsp(record, pointers.data(), nullptr);
+  } catch (const std::exception& e) {
+    post("%s: %s", externalName(), e.what());
+  }
+}
+
+bool needsSeparateOutputs(void* record) {
+  const bool refuses = (static_cast<t_pxobject*>(record)->z_misc & Z_NO_INPLACE) != 0;
+  return refuses && !aliasSafe();
+}
+
+void sendMessage(void* record, const char* selector, int argc, const Arg* argv) {
+  try {
+    for (const auto& entry : routines().messages) {
+      if (entry.first == selector) {
+        symbol name{selector};
+        Atoms args(argc, argv);
+        entry.second(record, &name, args.count(), args.data());
+        return;
+      }
+    }
+  } catch (const std::exception& e) {
+    post("%s: %s", externalName(), e.what());
   }
 }
 

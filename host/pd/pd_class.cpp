@@ -1,52 +1,24 @@
 // Pure Data's side of the bridge: the class and its methods, the inlets and
-// outlets of an instance, and the Pure Data functions that the host
-// interface passes calls on to.
-#include <dlfcn.h>
+// outlets of an object, and the Pure Data functions that the host interface
+// passes calls on to, called by their own names.
 #include <m_pd.h>
 
 #include <cstddef>
-#include <cstdint>
+#include <new>
 #include <type_traits>
 #include <vector>
 
 #include "host/pd/pd_bridge.h"
 
-static_assert(sizeof(t_object) <= movra_pd::kHostHeaderBytes,
-              "Pure Data's object header must fit in the host's words of the record");
-static_assert(offsetof(t_signal, s_n) == movra_pd::kSignalLengthOffset &&
-                  offsetof(t_signal, s_vec) == movra_pd::kSignalVectorOffset,
-              "Pure Data's signal record must begin like t_signal");
+static_assert(std::is_same<t_int, movra_pd::Word>::value,
+              "Pure Data's perform entries are the glue's");
 static_assert(std::is_same<t_sample, float>::value, "the externals need 32-bit samples");
-static_assert(offsetof(t_symbol, s_name) == movra_pd::kSymbolNameOffset,
-              "Pure Data's symbol must begin with its text");
-static_assert(std::is_same<t_int, std::intptr_t>::value, "t_int is the pointer-size integer");
 
 namespace movra_pd {
 namespace {
 
-// Pure Data's functions whose names the host interface also defines, with
-// other types. Inside this external those names bind to the bridge's own
-// hidden definitions (host_api_pd.cpp), so a direct call from here would come
-// back to the bridge. They are looked up by name in the global scope instead,
-// where only Pure Data exports them: the external exports nothing but its
-// setup entry. decltype names the types without referring to the symbols.
-struct PdFunctions {
-  decltype(&::post) post = nullptr;
-  decltype(&::outlet_new) outletNew = nullptr;
-  decltype(&::dsp_addv) dspAddv = nullptr;
-  decltype(&::sys_getsr) getSr = nullptr;
-};
-
-PdFunctions pd;
-
-template <typename F>
-bool lookUp(F& function, const char* name) {
-  function = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-  return function != nullptr;
-}
-
-// The bridge's own fields, after the glue's record in every instance.
-struct Tail {
+// The bridge's own fields, after Pure Data's object header.
+struct Bridge {
   t_float mainInlet;  // the main signal inlet's value while no signal is connected
   int inputs;         // signal inlets, the main one included
   int outputs;        // signal outlets
@@ -54,25 +26,32 @@ struct Tail {
   int scratchLength;
 };
 
-struct ClassState {
-  const char* name = nullptr;  // set by the entry
-  t_class* cls = nullptr;
-  std::size_t tailOffset = 0;  // where Tail starts in a record
+// Every object is Pure Data's header, the bridge's fields, then the glue's
+// record, which starts on the strictest alignment. The glue sees only its
+// record; its header's host words are not used here, so Pure Data's header
+// may have any size.
+struct Object {
+  t_object header;
+  Bridge bridge;
 };
 
-ClassState state;
+constexpr std::size_t kRecordOffset = (sizeof(Object) + alignof(std::max_align_t) - 1) /
+                                      alignof(std::max_align_t) * alignof(std::max_align_t);
 
-Tail* tailOf(void* record) {
-  return reinterpret_cast<Tail*>(static_cast<char*>(record) + state.tailOffset);
+Object* objectOf(void* record) {
+  return reinterpret_cast<Object*>(static_cast<char*>(record) - kRecordOffset);
+}
+void* recordOf(void* object) {
+  return static_cast<char*>(object) + kRecordOffset;
 }
 
 std::vector<Arg> toArgs(int argc, const t_atom* argv) {
-  std::vector<Arg> args(argc > 0 ? argc : 0);
-  for (int i = 0; i < argc; ++i) {
+  std::vector<Arg> args(std::size_t(argc > 0 ? argc : 0));
+  for (std::size_t i = 0; i < args.size(); ++i) {
     if (argv[i].a_type == A_FLOAT) {
       args[i] = Arg{Arg::kFloat, argv[i].a_w.w_float, nullptr};
     } else if (argv[i].a_type == A_SYMBOL) {
-      args[i] = Arg{Arg::kSymbol, 0.0f, argv[i].a_w.w_symbol};
+      args[i] = Arg{Arg::kSymbol, 0.0f, argv[i].a_w.w_symbol->s_name};
     } else {
       args[i] = Arg{Arg::kOther, 0.0f, nullptr};
     }
@@ -81,90 +60,93 @@ std::vector<Arg> toArgs(int argc, const t_atom* argv) {
 }
 
 void* pdNew(t_symbol* name, int argc, t_atom* argv) {
-  std::vector<Arg> args = toArgs(argc, argv);
-  return newInstance(name, argc, args.data());
+  try {
+    std::vector<Arg> args = toArgs(argc, argv);
+    void* record = newInstance(name->s_name, argc, args.data());
+    return record ? &objectOf(record)->header : nullptr;
+  } catch (const std::bad_alloc&) {
+    pd_error(nullptr, "%s: cannot create an instance: out of memory", name->s_name);
+  }
+  return nullptr;
 }
 
-void pdFree(t_object* x) {
-  freeInstance(x);
-  Tail* tail = tailOf(x);
-  if (tail->scratch) {
-    freebytes(tail->scratch, sizeof(t_sample) * tail->outputs * tail->scratchLength);
+void pdFree(Object* x) {
+  freeInstance(recordOf(x));
+  Bridge& bridge = x->bridge;
+  if (bridge.scratch) {
+    freebytes(bridge.scratch, sizeof(t_sample) * bridge.outputs * bridge.scratchLength);
   }
 }
 
-// Makes room for `outputs` private vectors of `length` samples.
-t_sample* scratchFor(Tail* tail, int length) {
-  if (tail->scratchLength != length) {
-    const std::size_t oldBytes = sizeof(t_sample) * tail->outputs * tail->scratchLength;
-    const std::size_t newBytes = sizeof(t_sample) * tail->outputs * length;
-    tail->scratch = static_cast<t_sample*>(
-        tail->scratch ? resizebytes(tail->scratch, oldBytes, newBytes) : getbytes(newBytes));
-    tail->scratchLength = length;
+// Room for `outputs` private vectors of `length` samples, or null.
+t_sample* scratchFor(Bridge& bridge, int length) {
+  if (bridge.scratchLength != length) {
+    const std::size_t oldBytes = sizeof(t_sample) * bridge.outputs * bridge.scratchLength;
+    const std::size_t newBytes = sizeof(t_sample) * bridge.outputs * length;
+    bridge.scratch = static_cast<t_sample*>(
+        bridge.scratch ? resizebytes(bridge.scratch, oldBytes, newBytes) : getbytes(newBytes));
+    bridge.scratchLength = bridge.scratch ? length : 0;
   }
-  return tail->scratch;
+  return bridge.scratch;
 }
 
-void pdDsp(t_object* x, t_signal** sp) {
-  Tail* tail = tailOf(x);
-  const int inputs = tail->inputs;
-  const int outputs = tail->outputs;
-  if (inputs + outputs == 0) return;
-  if (outputs == 0 || !refusesInplace(x)) {
-    compileInstance(x, reinterpret_cast<void* const*>(sp));
-    return;
-  }
-
-  // Pure Data may give an outlet the vector of an inlet. The record asks for
-  // separate vectors, so such an output is computed into a private vector and
-  // copied to Pure Data's after the perform routine has run.
+void pdDsp(Object* x, t_signal** sp) {
+  Bridge& bridge = x->bridge;
+  const int inputs = bridge.inputs;
+  const int outputs = bridge.outputs;
+  const int count = inputs + outputs;
+  if (count == 0) return;
   const int length = sp[0]->s_n;
-  std::vector<t_signal*> signals(sp, sp + inputs + outputs);
-  std::vector<t_signal> privateOutputs(outputs);
-  std::vector<int> copied;
-  for (int o = 0; o < outputs; ++o) {
-    t_signal* out = sp[inputs + o];
-    bool shared = false;
-    for (int i = 0; i < inputs; ++i) shared = shared || sp[i]->s_vec == out->s_vec;
-    if (!shared) continue;
-    privateOutputs[o] = *out;
-    privateOutputs[o].s_vec = scratchFor(tail, length) + std::size_t(o) * length;
-    signals[inputs + o] = &privateOutputs[o];
-    copied.push_back(o);
-  }
-  compileInstance(x, reinterpret_cast<void* const*>(signals.data()));
-  for (int o : copied) {
-    dsp_add_copy(tail->scratch + std::size_t(o) * length, sp[inputs + o]->s_vec, length);
+  try {
+    std::vector<float*> vectors(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) vectors[i] = sp[i]->s_vec;
+
+    // Pure Data may give an outlet the vector of an inlet. When the record
+    // asks for separate vectors and the processor may not write over its
+    // inputs, such an output is computed into a private vector and copied to
+    // Pure Data's after the perform routine has run.
+    std::vector<int> copied;
+    if (outputs > 0 && needsSeparateOutputs(recordOf(x))) {
+      for (int o = 0; o < outputs; ++o) {
+        bool shared = false;
+        for (int i = 0; i < inputs; ++i) shared = shared || vectors[i] == vectors[inputs + o];
+        if (shared) copied.push_back(o);
+      }
+      if (!copied.empty() && !scratchFor(bridge, length)) {
+        pd_error(&x->header, "%s: no memory for its output vectors: silent",
+                 class_getname(x->header.te_g.g_pd));
+        return;
+      }
+      for (int o : copied) vectors[inputs + o] = bridge.scratch + std::size_t(o) * length;
+    }
+    compileInstance(recordOf(x), length, vectors.data(), count);
+    for (int o : copied) {
+      dsp_add_copy(bridge.scratch + std::size_t(o) * length, sp[inputs + o]->s_vec, length);
+    }
+  } catch (const std::bad_alloc&) {
+    pd_error(&x->header, "%s: not added to the signal chain: out of memory",
+             class_getname(x->header.te_g.g_pd));
   }
 }
 
-void pdMessage(t_object* x, t_symbol* selector, int argc, t_atom* argv) {
-  std::vector<Arg> args = toArgs(argc, argv);
-  sendMessage(x, selector, argc, args.data());
+void pdMessage(Object* x, t_symbol* selector, int argc, t_atom* argv) {
+  try {
+    std::vector<Arg> args = toArgs(argc, argv);
+    sendMessage(recordOf(x), selector->s_name, argc, args.data());
+  } catch (const std::bad_alloc&) {
+    pd_error(&x->header, "%s: message %s ignored: out of memory",
+             class_getname(x->header.te_g.g_pd), selector->s_name);
+  }
 }
 
 }  // namespace
 
-void* createClass(std::size_t recordSize) {
-  if (!state.name) return nullptr;
-  const char* missing = !lookUp(pd.post, "post")              ? "post"
-                        : !lookUp(pd.outletNew, "outlet_new") ? "outlet_new"
-                        : !lookUp(pd.dspAddv, "dsp_addv")     ? "dsp_addv"
-                        : !lookUp(pd.getSr, "sys_getsr")      ? "sys_getsr"
-                                                              : nullptr;
-  if (missing) {
-    pd_error(nullptr, "%s: this Pure Data does not provide %s", state.name, missing);
-    return nullptr;
-  }
-  if (recordSize < sizeof(t_object)) return nullptr;
-
-  state.tailOffset = (recordSize + alignof(Tail) - 1) / alignof(Tail) * alignof(Tail);
+void* createClass(const char* name, std::size_t recordSize) {
   // Any creation arguments are accepted; the glue reads none of them.
-  state.cls = class_new(gensym(state.name),
-                        reinterpret_cast<t_newmethod>(reinterpret_cast<void (*)(void)>(pdNew)),
-                        reinterpret_cast<t_method>(pdFree), state.tailOffset + sizeof(Tail),
-                        CLASS_DEFAULT, A_GIMME, A_NULL);
-  return state.cls;
+  return class_new(gensym(name),
+                   reinterpret_cast<t_newmethod>(reinterpret_cast<void (*)(void)>(pdNew)),
+                   reinterpret_cast<t_method>(pdFree), kRecordOffset + recordSize, CLASS_DEFAULT,
+                   A_GIMME, A_NULL);
 }
 
 void bindDsp(void* cls) {
@@ -180,41 +162,42 @@ void bindMessage(void* cls, const char* selector) {
 // The first inlet becomes a signal inlet whose floats set a constant signal.
 void makeSignalClass(void* cls) {
   class_domainsignalin(static_cast<t_class*>(cls),
-                       int(state.tailOffset + offsetof(Tail, mainInlet)));
+                       int(offsetof(Object, bridge) + offsetof(Bridge, mainInlet)));
 }
 
 void* newRecord(void* cls) {
-  return pd_new(static_cast<t_class*>(cls));
+  t_pd* object = pd_new(static_cast<t_class*>(cls));
+  return object ? recordOf(object) : nullptr;
 }
 
 // The first signal inlet is the object's own; the others are made here, each
 // taking a float as a constant signal while nothing is connected to it.
 void addSignalInlets(void* record, int count) {
-  t_object* x = static_cast<t_object*>(record);
-  tailOf(record)->inputs = count;
-  for (int i = 1; i < count; ++i) signalinlet_new(x, 0);
+  Object* x = objectOf(record);
+  x->bridge.inputs = count;
+  for (int i = 1; i < count; ++i) signalinlet_new(&x->header, 0);
 }
 
 void* addOutlet(void* record, const char* type) {
+  Object* x = objectOf(record);
   t_symbol* kind = gensym(type);
-  if (kind == &s_signal) ++tailOf(record)->outputs;
-  return pd.outletNew(static_cast<t_object*>(record), kind);
+  if (kind == &s_signal) ++x->bridge.outputs;
+  return outlet_new(&x->header, kind);
 }
 
 void postLine(const char* text) {
-  pd.post("%s", text);
+  post("%s", text);
 }
 
-void addToChain(PerformRoutine routine, int count, void** entries) {
-  pd.dspAddv(routine, count, reinterpret_cast<t_int*>(entries));
+void addToChain(PerformRoutine routine, int count, void* const* entries) {
+  // Pure Data copies the entries; they are handed over as its t_int values.
+  std::vector<t_int> words(std::size_t(count > 0 ? count : 0));
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = reinterpret_cast<t_int>(entries[i]);
+  dsp_addv(routine, count, words.data());
 }
 
 float samplingRate() {
-  return pd.getSr();
+  return sys_getsr();
 }
 
 }  // namespace movra_pd
-
-extern "C" void movra_pd_name_class(const char* name) {
-  movra_pd::state.name = name;
-}

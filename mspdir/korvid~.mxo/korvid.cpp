@@ -9,22 +9,34 @@
 
 namespace korvid {
 
-float mydsp::ftbl0[kEnvelopeSize];
-float mydsp::ftbl1[kEnvelopeSize];
-float mydsp::ftbl2[kEnvelopeSize];
-float mydsp::ftbl3[kEnvelopeSize];
-float mydsp::ftbl4[kEnvelopeSize];
-float mydsp::ftbl5[kEnvelopeSize];
-float mydsp::ftbl6[kEnvelopeSize];
-float mydsp::ftbl7[kEnvelopeSize];
-float mydsp::ftbl8[kEnvelopeSize];
-float mydsp::ftbl9[movra::kSineTableSize];
+float mydsp::sEnvelopeStore[kEnvelopeCount][kEnvelopeSize];
+float mydsp::sSineStore[movra::kSineTableSize];
+const float* const mydsp::ftbl0 = sEnvelopeStore[0];
+const float* const mydsp::ftbl1 = sEnvelopeStore[1];
+const float* const mydsp::ftbl2 = sEnvelopeStore[2];
+const float* const mydsp::ftbl3 = sEnvelopeStore[3];
+const float* const mydsp::ftbl4 = sEnvelopeStore[4];
+const float* const mydsp::ftbl5 = sEnvelopeStore[5];
+const float* const mydsp::ftbl6 = sEnvelopeStore[6];
+const float* const mydsp::ftbl7 = sEnvelopeStore[7];
+const float* const mydsp::ftbl8 = sEnvelopeStore[8];
+const float* const mydsp::ftbl9 = sSineStore;
+
+const float* const arithmetic::kEnvelopeTables[kEnvelopeCount] = {
+    mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2, mydsp::ftbl3, mydsp::ftbl4,
+    mydsp::ftbl5, mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8};
 
 using namespace arithmetic;
 
-void mydsp::classInit(int /*samplingRate*/) {
-  for (int n = 0; n < kEnvelopeCount; ++n) fillEnvelopeTable(n, kEnvelopeTables[n]);
-  movra::fillSineTable(ftbl9);
+// The tables' values never change, so they are filled once per load; a
+// later fill would only store the same values while other instances read
+// them. The sampling rate plays no part in any table.
+void mydsp::fillTables() {
+  static std::once_flag filled;
+  std::call_once(filled, [] {
+    for (int n = 0; n < kEnvelopeCount; ++n) fillEnvelopeTable(n, sEnvelopeStore[n]);
+    movra::fillSineTable(sSineStore);
+  });
 }
 
 void mydsp::buildUserInterface(UI* ui) {
@@ -33,11 +45,7 @@ void mydsp::buildUserInterface(UI* ui) {
 }
 
 void mydsp::init(int samplingRate) {
-  // The tables' values never change, so they are filled once per load; a
-  // later init would only store the same values while other instances read
-  // them.
-  static std::once_flag filled;
-  std::call_once(filled, classInit, samplingRate);
+  fillTables();
   instanceInit(samplingRate);
 }
 

@@ -51,19 +51,28 @@ inline constexpr movra::InletInfo kInlets[kInletCount] = {
 };
 
 class mydsp : public dsp {
+  // The tables' storage, written only by fillTables.
+  static float sEnvelopeStore[kEnvelopeCount][kEnvelopeSize];
+  static float sSineStore[movra::kSineTableSize];
+
  public:
-  // Tables shared by every instance of the external: envelope shapes 0..8 and
-  // the sine table.
-  static float ftbl0[kEnvelopeSize];
-  static float ftbl1[kEnvelopeSize];
-  static float ftbl2[kEnvelopeSize];
-  static float ftbl3[kEnvelopeSize];
-  static float ftbl4[kEnvelopeSize];
-  static float ftbl5[kEnvelopeSize];
-  static float ftbl6[kEnvelopeSize];
-  static float ftbl7[kEnvelopeSize];
-  static float ftbl8[kEnvelopeSize];
-  static float ftbl9[movra::kSineTableSize];
+  // Tables shared by every instance of the external, read-only: envelope
+  // shapes 0..8 and the sine table.
+  static const float* const ftbl0;
+  static const float* const ftbl1;
+  static const float* const ftbl2;
+  static const float* const ftbl3;
+  static const float* const ftbl4;
+  static const float* const ftbl5;
+  static const float* const ftbl6;
+  static const float* const ftbl7;
+  static const float* const ftbl8;
+  static const float* const ftbl9;
+
+  // Fills the tables once per load: the first call fills them, every later
+  // call (and one from another thread meanwhile) waits for that fill and
+  // changes nothing. init calls it; so may anyone who reads the tables.
+  static void fillTables();
 
   // Two-element state: [0] this sample's value, [1] the previous sample's.
   // The *Select pairs hold [0] the counting value and [1] the reset value 0.
@@ -75,9 +84,6 @@ class mydsp : public dsp {
   float fInvSampleRate;
   float fModPhase[2];
   float fCarPhase[2];
-
-  // Fills ftbl0..ftbl8, then ftbl9. The rate plays no part in any table.
-  static void classInit(int samplingRate);
 
   int getNumInputs() override { return kInletCount; }
   int getNumOutputs() override { return 1; }

@@ -15,11 +15,8 @@
 namespace korvid {
 namespace arithmetic {
 
-// The nine envelope tables by index n (ftbl<n>), for the fill and for every
-// form of compute.
-inline constexpr float* kEnvelopeTables[kEnvelopeCount] = {
-    mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2, mydsp::ftbl3, mydsp::ftbl4,
-    mydsp::ftbl5, mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8};
+// The nine envelope tables by index n (ftbl<n>), for every form of compute.
+extern const float* const kEnvelopeTables[kEnvelopeCount];
 
 // Writes one state value with a store of its own. The next call reads each
 // value with a load of its size; stores the compiler merged into one wider

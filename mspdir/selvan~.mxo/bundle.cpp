@@ -14,3 +14,12 @@ void releaseProcessor(dsp* processor) {
 bool initAtLoad() {
   return true;
 }
+
+const char* externalName() {
+  return "selvan~";
+}
+
+// compute reads each input sample before it writes the output sample of that index.
+bool aliasSafe() {
+  return true;
+}

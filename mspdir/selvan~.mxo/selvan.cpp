@@ -9,7 +9,15 @@
 
 namespace selvan {
 
-float mydsp::ftbl0[movra::kSineTableSize];
+float mydsp::sSineStore[movra::kSineTableSize];
+const float* const mydsp::ftbl0 = sSineStore;
+
+// The table's values never change, so it is filled once per load; a later
+// fill would only store the same values while other instances read them.
+void mydsp::fillTables() {
+  static std::once_flag filled;
+  std::call_once(filled, [] { movra::fillSineTable(sSineStore); });
+}
 
 void mydsp::buildUserInterface(UI* ui) {
   ui->openVerticalBox("selvan");
@@ -17,10 +25,7 @@ void mydsp::buildUserInterface(UI* ui) {
 }
 
 void mydsp::init(int samplingRate) {
-  // The table's values never change, so it is filled once per load; a later
-  // init would only store the same values while other instances read them.
-  static std::once_flag filled;
-  std::call_once(filled, [] { movra::fillSineTable(ftbl0); });
+  fillTables();
   instanceInit(samplingRate);
 }
 

@@ -45,9 +45,17 @@ inline constexpr movra::InletInfo kInlets[kInletCount] = {
 };
 
 class mydsp : public dsp {
+  // The table's storage, written only by fillTables.
+  static float sSineStore[movra::kSineTableSize];
+
  public:
-  // Sine table shared by every instance of the external.
-  static float ftbl0[movra::kSineTableSize];
+  // Sine table shared by every instance of the external, read-only.
+  static const float* const ftbl0;
+
+  // Fills the table once per load: the first call fills it, every later call
+  // (and one from another thread meanwhile) waits for that fill and changes
+  // nothing. init calls it; so may anyone who reads the table.
+  static void fillTables();
 
   int iSampleRate;
   float fInvSampleRate;

@@ -10,7 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "support/bit_pattern.h"
+
 namespace fuzz {
+
+using ::bitsOf;
+using ::floatOfBits;
 
 [[noreturn]] inline void fail(const char* property, const char* detail = "") {
   std::fprintf(stderr, "property violated: %s %s\n", property, detail);
@@ -24,18 +29,6 @@ namespace fuzz {
   } while (0)
 #define FUZZ_STRINGIFY(x) FUZZ_STRINGIFY2(x)
 #define FUZZ_STRINGIFY2(x) #x
-
-inline std::uint32_t bitsOf(float f) {
-  std::uint32_t u;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
-inline float floatOfBits(std::uint32_t u) {
-  float f;
-  std::memcpy(&f, &u, sizeof f);
-  return f;
-}
 
 class ByteReader {
  public:

@@ -73,7 +73,7 @@ TEST_P(ElevenInputChain, PerformReturnsThePointerPastItsEntries) {
 INSTANTIATE_TEST_SUITE_P(Bundles, ElevenInputChain, testing::ValuesIn(elevenInputBundles()),
                          bundleName);
 
-TEST(ControlChain, ComputeGetsTheLengthAndTheHostsEntriesInPlace) {
+TEST(ControlChain, ComputeGetsTheLengthAndTheVectorsOfTheHostsEntries) {
   const fpmode::Scoped fp;
   auto bundle = loadBundle(CONTROL_BUNDLE);
   ASSERT_TRUE(bundle);
@@ -89,8 +89,10 @@ TEST(ControlChain, ComputeGetsTheLengthAndTheHostsEntriesInPlace) {
   t_int* w = const_cast<t_int*>(instance->chain()[0].w.data());
   EXPECT_EQ(processor->iComputeCalls, 1);
   EXPECT_EQ(processor->iLastCount, 64);
-  EXPECT_EQ(processor->pLastInputs, reinterpret_cast<float**>(w + 3));
-  EXPECT_EQ(processor->pLastOutputs, reinterpret_cast<float**>(w + 14));
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(processor->pLastInputs[i], reinterpret_cast<float*>(w[3 + i])) << "input " << i;
+  }
+  EXPECT_EQ(processor->pLastOutputs[0], reinterpret_cast<float*>(w[14]));
   for (float s : signals.out) EXPECT_BITS_EQ(0.5f, s);
 }
 

@@ -53,6 +53,7 @@ struct GlueRecord {
   void** pArgs;
   void* pRegistry;
   dsp* pProcessor;
+  float** pVectors;
 };
 
 inline GlueRecord* recordOf(const movra::host::Instance& instance) {

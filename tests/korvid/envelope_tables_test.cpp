@@ -1,3 +1,4 @@
+#include <type_traits>
 #include <vector>
 
 #include "korvid.h"
@@ -6,6 +7,11 @@
 namespace {
 
 using korvid::mydsp;
+
+// Outside the class the tables can be read, never written.
+static_assert(std::is_const<std::remove_pointer_t<std::decay_t<decltype(mydsp::ftbl0)>>>::value &&
+                  std::is_const<std::remove_pointer_t<std::decay_t<decltype(mydsp::ftbl9)>>>::value,
+              "korvid's tables are read-only");
 
 const float* const kTables[korvid::kEnvelopeCount] = {
     mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2, mydsp::ftbl3, mydsp::ftbl4,
@@ -27,7 +33,7 @@ void expectSameBits(const std::vector<float>& a, const std::vector<float>& b) {
 
 class EnvelopeTables : public ::testing::Test {
  protected:
-  void SetUp() override { mydsp::classInit(44100); }
+  void SetUp() override { mydsp::fillTables(); }
 };
 
 struct Entry {
@@ -210,14 +216,6 @@ TEST_F(EnvelopeTables, SineTableIsFilled) {
   std::vector<float> sine(movra::kSineTableSize);
   movra::fillSineTable(sine.data());
   expectSameBits(sine, std::vector<float>(mydsp::ftbl9, mydsp::ftbl9 + movra::kSineTableSize));
-}
-
-TEST_F(EnvelopeTables, RebuildAtAnotherRateIsBitIdentical) {
-  const std::vector<float> first = snapshot();
-  mydsp::classInit(96000);
-  expectSameBits(first, snapshot());
-  mydsp::classInit(44100);
-  expectSameBits(first, snapshot());
 }
 
 // No fixture: in a process of its own (as CTest runs each case) this init is

@@ -29,13 +29,7 @@ bool haveMovra() {
   return std::string(MOVRA_EXECUTABLE).size() > 0;
 }
 
-// A fresh, empty folder for one test's files.
-std::string freshDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(PD_WORK_DIR) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
+using pdtest::freshDir;
 
 // Compares `actual` with the first actual.size() samples of `expected`,
 // reporting the first difference only.
@@ -193,7 +187,7 @@ Audio movraRender(const std::string& className, const std::string& options, int 
 class PdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!havePd()) GTEST_SKIP() << "Pure Data (pd) was not found when configuring: skipped";
+    ASSERT_TRUE(havePd()) << "Pure Data (pd) was not found when configuring";
   }
 };
 
@@ -212,7 +206,7 @@ void PrintTo(const RenderCase& c, std::ostream* os) {
 class PdRender : public PdTest, public ::testing::WithParamInterface<RenderCase> {};
 
 TEST_P(PdRender, RecordingEqualsMovraRenderBitForBit) {
-  if (!haveMovra()) GTEST_SKIP() << "the movra command is not built: skipped";
+  ASSERT_TRUE(haveMovra()) << "the movra command is not built";
   const RenderCase& c = GetParam();
   const int frames = 44096;  // 689 blocks of 64, the length the patch records
   const std::string dir = freshDir(std::string("render_") + c.prefix);
@@ -247,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(BothExternals, PdRender,
 // then two fresh ones, then none, then one), while one korvid~ in slot b runs
 // throughout. Each generation records its own array.
 TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
-  if (!haveMovra()) GTEST_SKIP() << "the movra command is not built: skipped";
+  ASSERT_TRUE(haveMovra()) << "the movra command is not built";
   constexpr int kGeneration = 8192;
   const std::string dir = freshDir("lifecycle");
   const pdtest::CommandResult run = pdtest::runPdBatch("lifecycle.pd", dir);
@@ -283,12 +277,40 @@ TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
   }
 }
 
+// ---- vectors shared between an inlet and an outlet ----
+
+// Pure Data gives the outlet of each test external the vector of its inlet.
+// The processor is not alias-safe: declared so, the bridge computes into a
+// private vector and the output is input minus the block's first input
+// (0, 1, 2, ...); declared alias-safe, the bridge passes the shared vector
+// on, and the output shows it (0, then input minus 0: 2, 3, ...).
+TEST_F(PdTest, ABindingThatIsNotAliasSafeKeepsItsOutputsApartAndAnAliasSafeOneDoesNot) {
+  const std::string dir = freshDir("alias");
+  const pdtest::CommandResult run = pdtest::runPdBatch("alias.pd", dir);
+  expectCleanConsole(run, 2);
+  std::vector<float> separate(64), shared(64);
+  for (int i = 0; i < 64; ++i) {
+    separate[std::size_t(i)] = float(i);
+    shared[std::size_t(i)] = i == 0 ? 0.0f : float(i + 1);
+  }
+  const Audio unsafe = pdtest::readAudio(dir + "/alias_unsafe.wav");
+  ASSERT_EQ(unsafe.error, "");
+  ASSERT_EQ(unsafe.frames(), 64);
+  expectSameSamples(separate, unsafe.samples, "aliasunsafe~");
+  const Audio safe = pdtest::readAudio(dir + "/alias_safe.wav");
+  ASSERT_EQ(safe.error, "");
+  ASSERT_EQ(safe.frames(), 64);
+  expectSameSamples(shared, safe.samples, "aliassafe~");
+}
+
 // ---- what the externals export and import ----
 
-// Only the setup entry is exported, and none of the host interface's names
-// that Pure Data also defines is left for the loader to bind to Pure Data.
-TEST(PdExternalSymbols, ExportOnlyTheEntryAndImportNoHostInterfaceName) {
-  if (std::string(NM_EXECUTABLE).empty()) GTEST_SKIP() << "no nm program: skipped";
+// Only the setup entry is exported. Pure Data's functions are imported by
+// their own names; the host interface's names that Pure Data lacks are not
+// left to the loader (the bridge defines them under names of its own), and
+// nothing is looked up by name at run time.
+TEST(PdExternalSymbols, ExportOnlyTheEntryAndImportPureDatasFunctionsByTheirNames) {
+  ASSERT_FALSE(std::string(NM_EXECUTABLE).empty()) << "no nm program was found when configuring";
   const struct {
     const char* path;
     const char* entry;
@@ -304,11 +326,18 @@ TEST(PdExternalSymbols, ExportOnlyTheEntryAndImportNoHostInterfaceName) {
         quoted(NM_EXECUTABLE) + " -D --undefined-only --format=just-symbols " + quoted(e.path),
         dir);
     ASSERT_EQ(undefined.status, 0) << undefined.output;
-    for (const char* name : {"post", "outlet_new", "dsp_addv", "sys_getsr", "setup", "addmess",
-                             "newobject", "z_dsp_setup", "z_dsp_free", "z_add_signalmethod"}) {
-      EXPECT_EQ(("\n" + undefined.output).find("\n" + std::string(name) + "\n"), std::string::npos)
-          << e.path << " leaves " << name << " to the loader";
+    const std::string imports = "\n" + undefined.output;
+    auto imported = [&](const std::string& name) {
+      return imports.find("\n" + name + "\n") != std::string::npos;
+    };
+    for (const char* name : {"post", "outlet_new", "dsp_addv", "sys_getsr", "class_new"}) {
+      EXPECT_TRUE(imported(name)) << e.path << " does not import Pure Data's " << name;
     }
+    for (const char* name : {"setup", "addmess", "newobject", "z_dsp_setup", "z_dsp_free",
+                             "z_add_signalmethod", "dlsym", "main"}) {
+      EXPECT_FALSE(imported(name)) << e.path << " leaves " << name << " to the loader";
+    }
+    EXPECT_EQ(imports.find("movra"), std::string::npos) << e.path << ": " << undefined.output;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,13 @@ std::string quoted(const std::string& word) {
   std::string q = "'";
   for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
+}
+
+std::string freshDir(const std::string& name) {
+  const std::filesystem::path dir = std::filesystem::path(PD_WORK_DIR) / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
 }
 
 CommandResult runCommand(const std::string& commandLine, const std::string& dir) {
@@ -29,12 +37,16 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
   return result;
 }
 
-CommandResult runPdBatch(const std::string& patch, const std::string& dir) {
+CommandResult runPdPatch(const std::string& path, const std::string& dir) {
   const std::string command = std::string("timeout 45 ") + quoted(PD_EXECUTABLE) +
                               " -nogui -nosound -batch -noprefs -r 44100 -path " +
-                              quoted(PD_EXTERNAL_DIR) + " -send " + quoted("pdtest symbol " + dir) +
-                              " " + quoted(std::string(PD_PATCH_DIR) + "/" + patch);
+                              quoted(PD_EXTERNAL_DIR) + " -path " + quoted(PD_TEST_EXTERNAL_DIR) +
+                              " -send " + quoted("pdtest symbol " + dir) + " " + quoted(path);
   return runCommand(command, dir);
+}
+
+CommandResult runPdBatch(const std::string& patch, const std::string& dir) {
+  return runPdPatch(std::string(PD_PATCH_DIR) + "/" + patch, dir);
 }
 
 std::vector<std::string> problemLines(const std::string& console) {

@@ -12,6 +12,9 @@ struct CommandResult {
   std::string output;  // standard output and standard error together
 };
 
+// A fresh, empty folder under the tests' work folder for one test's files.
+std::string freshDir(const std::string& name);
+
 // Runs a shell command line; output is collected through a file in `dir`.
 CommandResult runCommand(const std::string& commandLine, const std::string& dir);
 
@@ -19,6 +22,9 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
 // its path and the message "pdtest symbol DIR" sent after the patch is open.
 // Stops it after 45 seconds at the latest.
 CommandResult runPdBatch(const std::string& patch, const std::string& dir);
+// The same for a patch anywhere, given by its path; the test externals'
+// folder is on the path too.
+CommandResult runPdPatch(const std::string& path, const std::string& dir);
 
 // Console lines that report a problem: anything mentioning an error, a
 // failure, or an object that could not be created.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include "support/bits.h"
@@ -13,6 +14,10 @@ namespace {
 using selvan::mydsp;
 
 using namespace selvan;  // the inlet names
+
+// Outside the class the table can be read, never written.
+static_assert(std::is_const<std::remove_pointer_t<std::decay_t<decltype(mydsp::ftbl0)>>>::value,
+              "selvan's table is read-only");
 
 const float* table() {
   return mydsp::ftbl0;

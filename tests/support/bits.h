@@ -3,20 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-
-inline uint32_t bitsOf(float v) {
-  uint32_t u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
-inline float floatOfBits(uint32_t u) {
-  float v;
-  std::memcpy(&v, &u, sizeof v);
-  return v;
-}
+#include "support/bit_pattern.h"
 
 // Equal bit patterns, with both values printed on failure.
 #define EXPECT_BITS_EQ(expected, actual) \

@@ -13,3 +13,12 @@ void releaseProcessor(dsp* processor) {
 bool initAtLoad() {
   return true;
 }
+
+const char* externalName() {
+  return "fuzzmsg~";
+}
+
+// Not declared: nothing here needs it.
+bool aliasSafe() {
+  return false;
+}

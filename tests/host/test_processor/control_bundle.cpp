@@ -14,3 +14,12 @@ void releaseProcessor(dsp* processor) {
 bool initAtLoad() {
   return false;
 }
+
+const char* externalName() {
+  return "controltest~";
+}
+
+// compute reads no input.
+bool aliasSafe() {
+  return true;
+}

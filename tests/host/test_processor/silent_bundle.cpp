@@ -13,3 +13,12 @@ void releaseProcessor(dsp* processor) {
 bool initAtLoad() {
   return true;
 }
+
+const char* externalName() {
+  return "silenttest~";
+}
+
+// The processor has no signals.
+bool aliasSafe() {
+  return true;
+}

@@ -6,7 +6,7 @@
 #include "korvid.h"
 
 int main() {
-  korvid::mydsp::classInit(44100);
+  korvid::mydsp::fillTables();
   const float* tables[] = {korvid::mydsp::ftbl0, korvid::mydsp::ftbl1, korvid::mydsp::ftbl2,
                            korvid::mydsp::ftbl3, korvid::mydsp::ftbl4, korvid::mydsp::ftbl5,
                            korvid::mydsp::ftbl6, korvid::mydsp::ftbl7, korvid::mydsp::ftbl8};
