@@ -16,8 +16,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
-    supercollider-dev                #  SuperCollider plug-in headers
-    lv2-dev liblilv-dev              #  the LV2 plugins and their lilv test host
+    supercollider-dev                # SuperCollider plug-in headers
+    lv2-dev liblilv-dev              # the LV2 plugins and their lilv test host
     puredata-core                    # the Pure Data tests (the pd program)
     supercollider-server             # scsynth, for the SuperCollider tests
     supercollider-language           # sclang, which compiles the class files in a test
