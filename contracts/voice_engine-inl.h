@@ -1,0 +1,208 @@
+// The compute loop shared by both voices: a modulator and a carrier table
+// oscillator, the carrier's increment depending on the modulator's value.
+// A voice supplies only its stages (a Rule, see below); this engine owns the
+// state load and write-back, the chunking, the phase steps and the order in
+// which inputs are read and outputs written. Included once per instruction
+// set by the voices' kernel files.
+//
+// Two forms come from the same stages:
+// - Plain: the rule sample by sample on one lane, the reference every other
+//   form is compared with;
+// - Chunked: per chunk of up to kChunk samples, first everything that does
+//   not depend on a phase for the whole chunk on full vectors, then the two
+//   phase recurrences (the only serial work), then lookups, carrier
+//   increments and outputs on full vectors again.
+//
+// A Rule provides:
+//   using Processor;                 the voice's mydsp
+//   struct Inputs(float**);          the input vectors of one call
+//   struct State { float modPhase, carPhase; ... };  what carries between samples
+//   template <int kCapacity> struct Counters;  per-sample serial values
+//   static constexpr int kTerms;     phase-independent terms per sample
+//   static const float* Sine();
+//   static float InvRate(const Processor&);
+//   static State Load(const Processor&);  static void Store(Processor&, const State&);
+//   static void Count(State&, const Inputs&, int start, int len, Counters<k>&);
+//   static V Prepare(d, const Inputs&, int j, const Counters<k>&, int i, V inv, V* terms);
+//       the modulator's increment of samples j.. (i in the chunk), and terms
+//   static V CarrierIncrement(d, V modulator, const V* terms, V inv);
+//   static V Output(d, V carrier, const V* terms);
+
+#if defined(MOVRA_VOICE_ENGINE_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef MOVRA_VOICE_ENGINE_INL_H_
+#undef MOVRA_VOICE_ENGINE_INL_H_
+#else
+#define MOVRA_VOICE_ENGINE_INL_H_
+#endif
+
+#include "contracts/phase_step-inl.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace movra {
+namespace HWY_NAMESPACE {
+
+template <class Rule>
+struct VoiceEngine {
+  using Processor = typename Rule::Processor;
+  using Inputs = typename Rule::Inputs;
+  using State = typename Rule::State;
+  static constexpr int kTerms = Rule::kTerms;
+
+  // Samples per chunk: the buffers stay in the first-level cache.
+  static constexpr int kChunk = 256;
+  // Samples per group of the pipelined phase loop: the modulator runs one
+  // group ahead of the carrier, so that both recurrences overlap.
+  static constexpr int kGroup = 16;
+  // Below this many samples a call takes the plain form: the chunked one's
+  // set-up would cost more than it saves.
+  static constexpr int kChunkedFrom = 8;
+  // Groups whose increments reach this size wrap so often that the floor at
+  // every step costs less than the mispredicted wrap branches.
+  static constexpr float kBranchLimit = 0.25f;
+
+  using D1 = hn::CappedTag<float, 1>;
+  using DV = hn::ScalableTag<float>;
+
+  // The per-sample rule on one lane.
+  static void Plain(Processor& v, int count, float** inputs, float* out) {
+    const Inputs x(inputs);
+    const D1 d1;
+    const float* sine = Rule::Sine();
+    const auto inv = hn::Set(d1, Rule::InvRate(v));
+    State s = Rule::Load(v);
+    auto modPhase = hn::Set(d1, s.modPhase);
+    auto carPhase = hn::Set(d1, s.carPhase);
+    typename Rule::template Counters<1> counters;
+    for (int i = 0; i < count; ++i) {
+      Rule::Count(s, x, i, 1, counters);
+      Floats<D1> terms[kTerms];
+      const auto modInc = Rule::Prepare(d1, x, i, counters, 0, inv, terms);
+      modPhase = WrapPhase(d1, hn::Add(modInc, modPhase));
+      const auto m = SineLookup(d1, sine, modPhase);
+      const auto carInc = Rule::CarrierIncrement(d1, m, terms, inv);
+      carPhase = WrapPhase(d1, hn::Add(carInc, carPhase));
+      const auto c = SineLookup(d1, sine, carPhase);
+      hn::StoreU(Rule::Output(d1, c, terms), d1, out + i);
+    }
+    s.modPhase = hn::GetLane(modPhase);
+    s.carPhase = hn::GetLane(carPhase);
+    Rule::Store(v, s);
+  }
+
+  // One chunk's buffers.
+  struct Chunk {
+    HWY_ALIGN float modInc[kChunk];
+    HWY_ALIGN float modPhase[kChunk];
+    HWY_ALIGN float carInc[kChunk];
+    HWY_ALIGN float carPhase[kChunk];
+    HWY_ALIGN float terms[kTerms][kChunk];
+    typename Rule::template Counters<kChunk> counters;
+  };
+
+  static void Chunked(Processor& v, int count, float** inputs, float* out) {
+    const Inputs x(inputs);
+    const float inv = Rule::InvRate(v);
+    State s = Rule::Load(v);
+    Chunk c;
+    for (int start = 0; start < count; start += kChunk) {
+      const int len = count - start < kChunk ? count - start : kChunk;
+      DoChunk(x, start, len, inv, s, c, out + start);
+    }
+    Rule::Store(v, s);
+  }
+
+  // Length-dependent choice between the two forms.
+  static void Compute(Processor& v, int count, float** inputs, float* out) {
+    if (count < kChunkedFrom) {
+      Plain(v, count, inputs, out);
+    } else {
+      Chunked(v, count, inputs, out);
+    }
+  }
+
+ private:
+  // Calls f(d, i) for i = from, from + Lanes(d), ... up to `to`, on full
+  // vectors and then on one lane for the rest.
+  template <class F>
+  static HWY_INLINE void ForLanes(int from, int to, F f) {
+    const DV d;
+    const int n = static_cast<int>(hn::Lanes(d));
+    int i = from;
+    for (; i + n <= to; i += n) f(d, i);
+    const D1 d1;
+    for (; i < to; ++i) f(d1, i);
+  }
+
+  // Whether any increment of inc[from .. to) is not below kBranchLimit in
+  // size (not-a-number included).
+  static HWY_INLINE bool WrapsOften(const float* inc, int from, int to) {
+    bool often = false;
+    ForLanes(from, to, [&](auto d, int i) {
+      const auto small = hn::Lt(hn::Abs(hn::LoadU(d, inc + i)), hn::Set(d, kBranchLimit));
+      often |= !hn::AllTrue(d, small);
+    });
+    return often;
+  }
+
+  // phase[i] for i in [from, to): each from the one before, by StepPhase or,
+  // where wraps come at almost every step, by the floor every time.
+  static HWY_INLINE float Steps(const float* inc, int from, int to, float p, float* phase) {
+    if (HWY_UNLIKELY(WrapsOften(inc, from, to))) {
+      for (int i = from; i < to; ++i) phase[i] = p = StepPhaseBranchFree(inc[i], p);
+    } else {
+      for (int i = from; i < to; ++i) phase[i] = p = StepPhase(inc[i], p);
+    }
+    return p;
+  }
+
+  static HWY_INLINE void DoChunk(const Inputs& x, int start, int len, float inv, State& s, Chunk& c,
+                                 float* out) {
+    const float* sine = Rule::Sine();
+    // The serial counters, then every phase-independent term. Every input
+    // sample of the chunk is read here, before any output of it is written,
+    // so the output may share memory with any input.
+    Rule::Count(s, x, start, len, c.counters);
+    ForLanes(0, len, [&](auto d, int i) {
+      using D = decltype(d);
+      Floats<D> terms[kTerms];
+      const auto modInc = Rule::Prepare(d, x, start + i, c.counters, i, hn::Set(d, inv), terms);
+      hn::StoreU(modInc, d, c.modInc + i);
+      for (int t = 0; t < kTerms; ++t) hn::StoreU(terms[t], d, c.terms[t] + i);
+    });
+
+    // The phases: the modulator one group ahead, so that its steps and the
+    // carrier's are independent within one iteration and overlap.
+    float modPhase = s.modPhase;
+    float carPhase = s.carPhase;
+    modPhase = Steps(c.modInc, 0, len < kGroup ? len : kGroup, modPhase, c.modPhase);
+    for (int g = 0; g < len; g += kGroup) {
+      const int end = len - g < kGroup ? len : g + kGroup;
+      const int next = len - end < kGroup ? len : end + kGroup;
+      if (end < len) modPhase = Steps(c.modInc, end, next, modPhase, c.modPhase);
+      ForLanes(g, end, [&](auto d, int i) {
+        using D = decltype(d);
+        Floats<D> terms[kTerms];
+        for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
+        const auto m = SineLookup(d, sine, hn::LoadU(d, c.modPhase + i));
+        hn::StoreU(Rule::CarrierIncrement(d, m, terms, hn::Set(d, inv)), d, c.carInc + i);
+      });
+      carPhase = Steps(c.carInc, g, end, carPhase, c.carPhase);
+      ForLanes(g, end, [&](auto d, int i) {
+        using D = decltype(d);
+        Floats<D> terms[kTerms];
+        for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
+        const auto carrier = SineLookup(d, sine, hn::LoadU(d, c.carPhase + i));
+        hn::StoreU(Rule::Output(d, carrier, terms), d, out + i);
+      });
+    }
+    s.modPhase = modPhase;
+    s.carPhase = carPhase;
+  }
+};
+
+}  // namespace HWY_NAMESPACE
+}  // namespace movra
+HWY_AFTER_NAMESPACE();
+
+#endif  // MOVRA_VOICE_ENGINE_INL_H_
