@@ -1,180 +1,267 @@
-// The optimised selvan compute against the step-by-step reference: same
-// output bits and same final state for every input, every split of a block
-// into calls, an output that shares an input's memory, and both
-// floating-point modes.
+// Every compiled form of selvan's compute, on every instruction set the
+// processor has, against the plain form of the baseline set; and that plain
+// form against a step-by-step reference. Same output bits and same final
+// state for random, special and musical inputs, every length from 1 to 130
+// and a few large ones, split calls, an output that shares each input's
+// memory, and both floating-point modes.
+#include "selvan_forms.h"
+
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "forms_support.h"
 #include "fp_mode.h"
 #include "reference_selvan.h"
 #include "selvan.h"
-#include "support/bits.h"
-#include "support/signal_block.h"
 #include "voice_inputs.h"
 
 namespace {
 
-struct Block {
-  int rate;
-  float modPhase, carPhase;
-  std::vector<std::vector<float>> inputs;
-  std::vector<int> calls;
-  int aliasInput;  // -1: separate output vector
+using forms_test::Block;
+using forms_test::Outcome;
+using selvan::mydsp;
+
+// Phases a block starts from.
+struct Start {
+  float modPhase = 0.0f, carPhase = 0.0f;
 };
 
-// Runs both voices over the same block and reports the first difference.
-::testing::AssertionResult sameAsReference(const Block& run) {
-  const int n = static_cast<int>(run.inputs[0].size());
-  selvan::mydsp voice;
-  voice.init(run.rate);
-  voice.fModPhase[0] = voice.fModPhase[1] = run.modPhase;
-  voice.fCarPhase[0] = voice.fCarPhase[1] = run.carPhase;
-  reference::Selvan ref{selvan::mydsp::ftbl0,
-                        voice.fInvSampleRate,
-                        {run.modPhase, run.modPhase},
-                        {run.carPhase, run.carPhase}};
-
-  SignalBlock a(n), b(n);
-  for (int k = 0; k < SignalBlock::kInputs; ++k) a.in[k] = b.in[k] = run.inputs[k];
-  a.refresh();
-  b.refresh();
-  float* outA = run.aliasInput < 0 ? a.out.data() : a.in[run.aliasInput].data();
-  float* outB = run.aliasInput < 0 ? b.out.data() : b.in[run.aliasInput].data();
-  int at = 0;
-  for (int len : run.calls) {
-    float* oa = outA + at;
-    float* ob = outB + at;
-    voice.compute(len, a.inputsAt(at), &oa);
-    ref.compute(len, b.inputsAt(at), &ob);
-    at += len;
-  }
-  for (int i = 0; i < n; ++i) {
-    // NaN times NaN gives one of the two NaNs, and which one depends on the
-    // operand order the compiler picks for the product, in the reference as
-    // much as in the voice: there only NaN-ness is compared.
-    const bool bothNaN = std::isnan(run.inputs[3][i]) && std::isnan(run.inputs[4][i]);
-    if (bothNaN && std::isnan(outA[i]) && std::isnan(outB[i])) continue;
-    if (bitsOf(outA[i]) != bitsOf(outB[i]))
-      return ::testing::AssertionFailure()
-             << "sample " << i << " of " << n << ": expected " << outB[i] << " got " << outA[i];
-  }
-  const float got[4] = {voice.fModPhase[0], voice.fModPhase[1], voice.fCarPhase[0],
-                        voice.fCarPhase[1]};
-  const float want[4] = {ref.fModPhase[0], ref.fModPhase[1], ref.fCarPhase[0], ref.fCarPhase[1]};
-  for (int s = 0; s < 4; ++s) {
-    if (bitsOf(got[s]) != bitsOf(want[s]))
-      return ::testing::AssertionFailure()
-             << "state " << s << ": expected " << want[s] << " got " << got[s];
-  }
-  return ::testing::AssertionSuccess();
+std::vector<uint32_t> stateOf(const mydsp& v) {
+  return {bitsOf(v.fModPhase[0]), bitsOf(v.fModPhase[1]), bitsOf(v.fCarPhase[0]),
+          bitsOf(v.fCarPhase[1])};
 }
 
-class SelvanEquivalenceTest : public ::testing::TestWithParam<FpMode> {};
+Outcome runForm(const Block& block, const Start& start, forms_test::Compute<mydsp> form) {
+  mydsp voice;
+  voice.init(block.rate);
+  voice.fModPhase[0] = voice.fModPhase[1] = start.modPhase;
+  voice.fCarPhase[0] = voice.fCarPhase[1] = start.carPhase;
+  Outcome o;
+  o.out = forms_test::play(block, [&](int n, float** in, float* out) { form(voice, n, in, out); });
+  o.state = stateOf(voice);
+  return o;
+}
 
-TEST_P(SelvanEquivalenceTest, RandomBlocksMatchTheReference) {
-  const ScopedFpMode mode(GetParam());
+Outcome runReference(const Block& block, const Start& start) {
+  mydsp voice;
+  voice.init(block.rate);
+  reference::Selvan ref{mydsp::ftbl0,
+                        voice.fInvSampleRate,
+                        {start.modPhase, start.modPhase},
+                        {start.carPhase, start.carPhase}};
+  Outcome o;
+  o.out = forms_test::play(block, [&](int n, float** in, float* out) { ref.compute(n, in, &out); });
+  o.state = {bitsOf(ref.fModPhase[0]), bitsOf(ref.fModPhase[1]), bitsOf(ref.fCarPhase[0]),
+             bitsOf(ref.fCarPhase[1])};
+  return o;
+}
+
+// Where both amplitude factors are NaN, only NaN-ness is compared.
+std::function<bool(int)> nanTolerance(const Block& block) {
+  return
+      [&block](int i) { return std::isnan(block.inputs[3][i]) && std::isnan(block.inputs[4][i]); };
+}
+
+class SelvanFormsTest : public ::testing::TestWithParam<FpMode> {
+ protected:
+  // Every form against the baseline plain form on one block.
+  ::testing::AssertionResult everyFormMatches(const Block& block, const Start& start = {}) {
+    const Outcome want = runForm(block, start, plain_);
+    for (const auto& form : forms_) {
+      ::testing::AssertionResult same =
+          forms_test::sameOutcome(want, runForm(block, start, form.compute), nanTolerance(block));
+      if (!same) return same << " (" << form.name << ")";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  const std::vector<forms_test::NamedForm<mydsp>> forms_ =
+      forms_test::everyForm(&selvan::formsOfChosenTarget);
+  const forms_test::Compute<mydsp> plain_ = forms_test::baselinePlain(&selvan::formsOfChosenTarget);
+};
+
+Block randomBlock(uint32_t seed) {
+  std::mt19937 rng(seed);
   const int rates[] = {44100, 48000, 96000, 22050, 192000, 7, 1, 0};
-  for (uint32_t seed = 1; seed <= 600; ++seed) {
-    std::mt19937 rng(seed);
-    Block run;
-    run.rate = rates[rng() % 8];
-    run.modPhase = voice_inputs::phase(rng);
-    run.carPhase = voice_inputs::phase(rng);
-    const int n = voice_inputs::length(rng);
-    for (int k = 0; k < SignalBlock::kInputs; ++k)
-      run.inputs.push_back(voice_inputs::vector(rng, n));
-    run.calls = voice_inputs::splits(rng, n);
-    run.aliasInput = rng() % 4 == 0 ? static_cast<int>(rng() % 11) : -1;
-    ASSERT_TRUE(sameAsReference(run)) << "seed " << seed;
+  Block block;
+  block.rate = rates[rng() % 8];
+  const int n = voice_inputs::length(rng);
+  for (int k = 0; k < SignalBlock::kInputs; ++k)
+    block.inputs.push_back(voice_inputs::vector(rng, n));
+  block.calls = voice_inputs::splits(rng, n);
+  block.aliasInput = rng() % 4 == 0 ? static_cast<int>(rng() % 11) : -1;
+  return block;
+}
+
+Start randomStart(uint32_t seed) {
+  std::mt19937 rng(seed * 7919u);
+  return {voice_inputs::phase(rng), voice_inputs::phase(rng)};
+}
+
+// A voice as patches play it: held or slowly moving parameters at musical
+// frequencies, the depth now below and now above the carrier frequency.
+Block musicalBlock(uint32_t seed, int n) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float carrier = 20.0f + 900.0f * unit(rng) * unit(rng);
+  const float modulator = 10.0f + 2500.0f * unit(rng) * unit(rng);
+  const float depth = carrier * (0.2f + 1.2f * unit(rng));
+  const float wobble = seed % 3 == 0 ? 0.0f : 0.3f * unit(rng);
+  const float speed = 0.0005f + 0.01f * unit(rng);
+  const float sign = seed % 7 == 0 ? -1.0f : 1.0f;
+  Block block;
+  block.rate = seed % 5 == 0 ? 48000 : 44100;
+  block.inputs.assign(SignalBlock::kInputs, std::vector<float>(n, 0.0f));
+  for (int i = 0; i < n; ++i) {
+    const float swing = std::sin(speed * static_cast<float>(i));
+    block.inputs[0][i] = sign * carrier * (1.0f + wobble * swing);
+    block.inputs[1][i] = 1.0f;
+    block.inputs[3][i] = 0.2f;
+    block.inputs[4][i] = 1.0f;
+    block.inputs[5][i] = modulator;
+    block.inputs[6][i] = 1.0f;
+    block.inputs[9][i] = depth * (1.0f - wobble * swing);
+    block.inputs[10][i] = 1.0f;
+  }
+  block.calls = {n};
+  return block;
+}
+
+TEST_P(SelvanFormsTest, EveryInstructionSetIsReached) {
+  ASSERT_FALSE(forms_.empty());
+  for (const auto& form : forms_) EXPECT_NE(form.compute, nullptr) << form.name;
+}
+
+TEST_P(SelvanFormsTest, PlainFormMatchesTheStepByStepReference) {
+  const ScopedFpMode mode(GetParam());
+  for (uint32_t seed = 1; seed <= 300; ++seed) {
+    const Block block = randomBlock(seed);
+    const Start start = randomStart(seed);
+    ASSERT_TRUE(forms_test::sameOutcome(runReference(block, start), runForm(block, start, plain_),
+                                        nanTolerance(block)))
+        << "seed " << seed;
+  }
+}
+
+TEST_P(SelvanFormsTest, RandomBlocksInSplitCalls) {
+  const ScopedFpMode mode(GetParam());
+  for (uint32_t seed = 1; seed <= 150; ++seed)
+    ASSERT_TRUE(everyFormMatches(randomBlock(seed), randomStart(seed))) << "seed " << seed;
+}
+
+TEST_P(SelvanFormsTest, EveryLengthInOneCall) {
+  const ScopedFpMode mode(GetParam());
+  for (int n : forms_test::lengthsToTry()) {
+    Block musical = musicalBlock(static_cast<uint32_t>(n), n);
+    ASSERT_TRUE(everyFormMatches(musical, {0.75f, 0.999f})) << "musical, length " << n;
+    Block random = randomBlock(static_cast<uint32_t>(n) + 1000u);
+    random.inputs = musical.inputs;
+    for (int k = 0; k < SignalBlock::kInputs; k += 3) {
+      std::mt19937 rng(static_cast<uint32_t>(n * 11 + k));
+      random.inputs[k] = voice_inputs::vector(rng, n);
+    }
+    random.calls = {n};
+    random.aliasInput = -1;
+    ASSERT_TRUE(everyFormMatches(random)) << "random, length " << n;
+  }
+}
+
+TEST_P(SelvanFormsTest, OutputSharingEachInput) {
+  const ScopedFpMode mode(GetParam());
+  for (int input = 0; input < SignalBlock::kInputs; ++input) {
+    for (uint32_t seed : {3u, 4u}) {
+      Block block = seed == 3 ? musicalBlock(seed, 700) : randomBlock(seed);
+      block.calls = {5, 64, 300, 1, static_cast<int>(block.length()) - 370};
+      if (block.calls.back() <= 0) block.calls = {block.length()};
+      block.aliasInput = input;
+      ASSERT_TRUE(everyFormMatches(block)) << "output shares input " << input << ", seed " << seed;
+    }
   }
 }
 
 // Each input held at each special value while the others play a moving
 // voice: reaches the mended phases (1.0 and NaN) and the huge increments
 // in both oscillators.
-TEST_P(SelvanEquivalenceTest, EachInputAtEachSpecialValue) {
+TEST_P(SelvanFormsTest, EachInputAtEachSpecialValue) {
   const ScopedFpMode mode(GetParam());
-  std::mt19937 rng(99);
   for (int input = 0; input < SignalBlock::kInputs; ++input) {
     for (float value : voice_inputs::specials()) {
-      Block run;
-      run.rate = 44100;
-      run.modPhase = 0.0f;
-      run.carPhase = 0.0f;
+      Block block;
       const int n = 300;
       for (int k = 0; k < SignalBlock::kInputs; ++k) {
         std::vector<float> v(n);
         for (int i = 0; i < n; ++i) v[i] = 100.0f + 37.0f * static_cast<float>(k) + 0.5f * i;
-        run.inputs.push_back(v);
+        block.inputs.push_back(v);
       }
-      run.inputs[input].assign(n, value);
-      run.calls = {1, 150, 149};
-      run.aliasInput = -1;
-      ASSERT_TRUE(sameAsReference(run)) << "input " << input << " at " << value;
+      block.inputs[input].assign(n, value);
+      block.calls = {1, 150, 149};
+      ASSERT_TRUE(everyFormMatches(block)) << "input " << input << " at " << value;
+      ASSERT_TRUE(forms_test::sameOutcome(runReference(block, {}), runForm(block, {}, plain_),
+                                          nanTolerance(block)))
+          << "reference, input " << input << " at " << value;
     }
   }
 }
 
-// Voices as patches play them: held or slowly moving parameters at musical
-// frequencies, with the depth now below and now above the carrier
-// frequency, so that chunks alternate between the guessed phases and the
-// paired steps within one call.
-TEST_P(SelvanEquivalenceTest, MusicalBlocksMatchTheReference) {
+TEST_P(SelvanFormsTest, MusicalBlocks) {
   const ScopedFpMode mode(GetParam());
-  for (uint32_t seed = 1; seed <= 120; ++seed) {
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
     std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    const int n = 64 + static_cast<int>(rng() % 3000);
-    const float carrier = 20.0f + 900.0f * unit(rng) * unit(rng);
-    const float modulator = 10.0f + 700.0f * unit(rng) * unit(rng);
-    const float depth = carrier * (0.2f + 1.2f * unit(rng));
-    const float wobble = seed % 3 == 0 ? 0.0f : 0.3f * unit(rng);
-    const float speed = 0.0005f + 0.01f * unit(rng);
-    const float sign = seed % 7 == 0 ? -1.0f : 1.0f;
-    Block run;
-    run.rate = seed % 5 == 0 ? 48000 : 44100;
-    run.modPhase = reference::wrap(unit(rng));
-    run.carPhase = reference::wrap(unit(rng));
-    run.inputs.assign(SignalBlock::kInputs, std::vector<float>(n, 0.0f));
-    for (int i = 0; i < n; ++i) {
-      const float swing = std::sin(speed * static_cast<float>(i));
-      run.inputs[0][i] = sign * carrier * (1.0f + wobble * swing);
-      run.inputs[1][i] = 1.0f;
-      run.inputs[3][i] = 0.2f;
-      run.inputs[4][i] = 1.0f;
-      run.inputs[5][i] = modulator;
-      run.inputs[6][i] = 1.0f;
-      run.inputs[9][i] = depth * (1.0f - wobble * swing);
-      run.inputs[10][i] = 1.0f;
-    }
-    run.calls = voice_inputs::splits(rng, n);
-    run.aliasInput = seed % 4 == 0 ? static_cast<int>(rng() % 11) : -1;
-    ASSERT_TRUE(sameAsReference(run)) << "seed " << seed;
+    Block block = musicalBlock(seed, 64 + static_cast<int>(rng() % 3000));
+    block.calls = voice_inputs::splits(rng, block.length());
+    ASSERT_TRUE(everyFormMatches(block, randomStart(seed))) << "seed " << seed;
   }
 }
 
 // From phase 0, a tiny negative increment makes t - floor(t) round to 1.0
 // at every sample; the stored phase must stay 0.
-TEST_P(SelvanEquivalenceTest, TinyNegativeIncrementsStayAtPhaseZero) {
+TEST_P(SelvanFormsTest, TinyNegativeIncrementsStayAtPhaseZero) {
   const ScopedFpMode mode(GetParam());
   const int n = 1000;
-  Block run;
-  run.rate = 44100;
-  run.modPhase = 0.0f;
-  run.carPhase = 0.0f;
-  run.inputs.assign(SignalBlock::kInputs, std::vector<float>(n, 0.0f));
-  run.inputs[5].assign(n, -1e-4f);  // modulator frequency
-  run.inputs[6].assign(n, 1.0f);
-  run.inputs[2].assign(n, -1e-4f);  // carrier offset
-  run.inputs[3].assign(n, 1.0f);
-  run.inputs[4].assign(n, 1.0f);
-  run.calls = {n};
-  run.aliasInput = -1;
-  ASSERT_TRUE(sameAsReference(run));
+  Block block;
+  block.inputs.assign(SignalBlock::kInputs, std::vector<float>(n, 0.0f));
+  block.inputs[5].assign(n, -1e-4f);  // modulator frequency
+  block.inputs[6].assign(n, 1.0f);
+  block.inputs[2].assign(n, -1e-4f);  // carrier offset
+  block.inputs[3].assign(n, 1.0f);
+  block.inputs[4].assign(n, 1.0f);
+  block.calls = {n};
+  ASSERT_TRUE(everyFormMatches(block));
+  const Outcome o = runForm(block, {}, plain_);
+  EXPECT_EQ(0u, o.state[0]);
+  EXPECT_EQ(0u, o.state[2]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, SelvanEquivalenceTest, ::testing::ValuesIn(kFpModes), fpModeName);
+// Increments that land exactly on 1.0 and on 0 (at 65536 Hz every
+// frequency below is an exact fraction of a cycle, forwards and backwards),
+// where the wrap's quick check and the floor must agree to the bit.
+TEST_P(SelvanFormsTest, StepsLandingExactlyOnTheWrap) {
+  const ScopedFpMode mode(GetParam());
+  const float frequencies[] = {1024.0f,  -1024.0f, 4096.0f,   -4096.0f, 16384.0f,
+                               32768.0f, 65536.0f, -65536.0f, 0.0f};
+  for (float car : frequencies) {
+    for (float mod : frequencies) {
+      const int n = 200;
+      Block block;
+      block.rate = 65536;
+      block.inputs.assign(SignalBlock::kInputs, std::vector<float>(n, 0.0f));
+      block.inputs[0].assign(n, car);
+      block.inputs[1].assign(n, 1.0f);
+      block.inputs[3].assign(n, 1.0f);
+      block.inputs[4].assign(n, 1.0f);
+      block.inputs[5].assign(n, mod);
+      block.inputs[6].assign(n, 1.0f);
+      block.calls = {3, 64, 133};
+      ASSERT_TRUE(everyFormMatches(block)) << "carrier " << car << ", modulator " << mod;
+      ASSERT_TRUE(forms_test::sameOutcome(runReference(block, {}), runForm(block, {}, plain_),
+                                          nanTolerance(block)))
+          << "reference, carrier " << car << ", modulator " << mod;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SelvanFormsTest, ::testing::ValuesIn(kFpModes), fpModeName);
 
 }  // namespace
