@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "hwy/cache_control.h"
 #include "hwy/highway.h"
 
 HWY_BEFORE_NAMESPACE();
@@ -49,6 +50,27 @@ HWY_INLINE Floats<D> WrapPhase(D d, Floats<D> t) {
   return hn::IfThenElseZero(hn::Lt(phase, hn::Set(d, 1.0f)), phase);
 }
 
+// Entries k and k + 1 of the table for every lane. Gathers measure slower
+// than one 8-byte load of the pair per lane, so the pairs are loaded one by
+// one and split into the two vectors.
+template <class D>
+HWY_INLINE void TablePairs(D d, const float* table, hn::Vec<hn::RebindToSigned<D>> k, Floats<D>& lo,
+                           Floats<D>& hi) {
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    const int32_t i = hn::GetLane(k);
+    lo = hn::Set(d, table[i]);
+    hi = hn::Set(d, table[i + 1]);
+  } else {
+    constexpr size_t kMax = hn::MaxLanes(D());
+    const hn::RebindToSigned<D> di;
+    HWY_ALIGN int32_t index[kMax];
+    HWY_ALIGN float pairs[2 * kMax];
+    hn::Store(k, di, index);
+    for (size_t l = 0; l < hn::Lanes(d); ++l) std::memcpy(pairs + 2 * l, table + index[l], 8);
+    hn::LoadInterleaved2(d, pairs, lo, hi);
+  }
+}
+
 // Interpolated lookup at phases in [0, 1): x = phase * 65536 (exact),
 // k = trunc(x), f = x - floor(x), value = entry k + ((entry k+1 - entry k)
 // * f). k lies in 0..65535, so entry k + 1 is at most the guard entry.
@@ -56,11 +78,26 @@ template <class D>
 HWY_INLINE Floats<D> SineLookup(D d, const float* table, Floats<D> phase) {
   const hn::RebindToSigned<D> di;
   const Floats<D> x = hn::Mul(phase, hn::Set(d, 65536.0f));
-  const auto k = hn::ConvertTo(di, x);
-  const Floats<D> f = hn::Sub(x, ExactFloor(d, x));
-  const Floats<D> lo = hn::GatherIndex(d, table, k);
-  const Floats<D> hi = hn::GatherIndex(d, table + 1, k);
+  const Floats<D> whole = ExactFloor(d, x);
+  const Floats<D> f = hn::Sub(x, whole);
+  // For x >= 0 truncation is the floor: the whole number is read from the
+  // bits of whole + 2^23 (exact), cheaper than a conversion that must
+  // guard against overflow.
+  const auto k =
+      hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+  Floats<D> lo, hi;
+  TablePairs(d, table, k, lo, hi);
   return hn::Add(lo, hn::Mul(hn::Sub(hi, lo), f));
+}
+
+// Asks for the table line that the next step will likely read, one
+// increment on from phase (in [0, 1)): stepping one sample at a time, each
+// lookup would otherwise wait for the second-level cache in turn. A hint
+// only; the address is always inside the table.
+HWY_INLINE void PrefetchNext(const float* table, float phase, float increment) {
+  float next = phase + increment;
+  if (!(next >= 0.0f && next < 1.0f)) next = phase;
+  hwy::Prefetch(table + static_cast<int>(next * 65536.0f));
 }
 
 // One oscillator step on one float: t = increment + previous, then the wrap.

@@ -51,9 +51,10 @@ struct VoiceEngine {
 
   // Samples per chunk: the buffers stay in the first-level cache.
   static constexpr int kChunk = 256;
-  // Samples per group of the pipelined phase loop: the modulator runs one
-  // group ahead of the carrier, so that both recurrences overlap.
-  static constexpr int kGroup = 16;
+  // Samples per group of the pipelined phase loop, and the groups by which
+  // the modulator runs ahead of the carrier and the outputs behind it.
+  static constexpr int kGroup = 32;
+  static constexpr int kLead = 1;
   // Below this many samples a call takes the plain form: the chunked one's
   // set-up would cost more than it saves.
   static constexpr int kChunkedFrom = 8;
@@ -64,7 +65,10 @@ struct VoiceEngine {
   using D1 = hn::CappedTag<float, 1>;
   using DV = hn::ScalableTag<float>;
 
-  // The per-sample rule on one lane.
+  // The per-sample rule on one lane. kQuickWrap takes each phase step by
+  // StepPhase, the wrap behind a branch (the form for short calls), instead
+  // of the rule's floor at every step.
+  template <bool kQuickWrap = false>
   static void Plain(Processor& v, int count, float** inputs, float* out) {
     const Inputs x(inputs);
     const D1 d1;
@@ -78,10 +82,12 @@ struct VoiceEngine {
       Rule::Count(s, x, i, 1, counters);
       Floats<D1> terms[kTerms];
       const auto modInc = Rule::Prepare(d1, x, i, counters, 0, inv, terms);
-      modPhase = WrapPhase(d1, hn::Add(modInc, modPhase));
+      modPhase = Step<kQuickWrap>(d1, modInc, modPhase);
+      if (kQuickWrap) PrefetchNext(sine, hn::GetLane(modPhase), hn::GetLane(modInc));
       const auto m = SineLookup(d1, sine, modPhase);
       const auto carInc = Rule::CarrierIncrement(d1, m, terms, inv);
-      carPhase = WrapPhase(d1, hn::Add(carInc, carPhase));
+      carPhase = Step<kQuickWrap>(d1, carInc, carPhase);
+      if (kQuickWrap) PrefetchNext(sine, hn::GetLane(carPhase), hn::GetLane(carInc));
       const auto c = SineLookup(d1, sine, carPhase);
       hn::StoreU(Rule::Output(d1, c, terms), d1, out + i);
     }
@@ -115,13 +121,22 @@ struct VoiceEngine {
   // Length-dependent choice between the two forms.
   static void Compute(Processor& v, int count, float** inputs, float* out) {
     if (count < kChunkedFrom) {
-      Plain(v, count, inputs, out);
+      Plain<true>(v, count, inputs, out);
     } else {
       Chunked(v, count, inputs, out);
     }
   }
 
  private:
+  template <bool kQuickWrap>
+  static HWY_INLINE Floats<D1> Step(D1 d1, Floats<D1> increment, Floats<D1> previous) {
+    if constexpr (kQuickWrap) {
+      return hn::Set(d1, StepPhase(hn::GetLane(increment), hn::GetLane(previous)));
+    } else {
+      return WrapPhase(d1, hn::Add(increment, previous));
+    }
+  }
+
   // Calls f(d, i) for i = from, from + Lanes(d), ... up to `to`, on full
   // vectors and then on one lane for the rest.
   template <class F>
@@ -171,30 +186,41 @@ struct VoiceEngine {
       for (int t = 0; t < kTerms; ++t) hn::StoreU(terms[t], d, c.terms[t] + i);
     });
 
-    // The phases: the modulator one group ahead, so that its steps and the
-    // carrier's are independent within one iteration and overlap.
+    // The phases, group by group: the modulator kLead groups ahead of the
+    // carrier, so that the two recurrences are independent within one
+    // iteration and overlap, and the outputs kLead groups behind. A vector
+    // load of phases that were just written one by one would wait for those
+    // stores to leave the processor; kLead groups later they have.
     float modPhase = s.modPhase;
     float carPhase = s.carPhase;
-    modPhase = Steps(c.modInc, 0, len < kGroup ? len : kGroup, modPhase, c.modPhase);
-    for (int g = 0; g < len; g += kGroup) {
-      const int end = len - g < kGroup ? len : g + kGroup;
-      const int next = len - end < kGroup ? len : end + kGroup;
-      if (end < len) modPhase = Steps(c.modInc, end, next, modPhase, c.modPhase);
-      ForLanes(g, end, [&](auto d, int i) {
-        using D = decltype(d);
-        Floats<D> terms[kTerms];
-        for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
-        const auto m = SineLookup(d, sine, hn::LoadU(d, c.modPhase + i));
-        hn::StoreU(Rule::CarrierIncrement(d, m, terms, hn::Set(d, inv)), d, c.carInc + i);
-      });
-      carPhase = Steps(c.carInc, g, end, carPhase, c.carPhase);
-      ForLanes(g, end, [&](auto d, int i) {
-        using D = decltype(d);
-        Floats<D> terms[kTerms];
-        for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
-        const auto carrier = SineLookup(d, sine, hn::LoadU(d, c.carPhase + i));
-        hn::StoreU(Rule::Output(d, carrier, terms), d, out + i);
-      });
+    const int groups = (len + kGroup - 1) / kGroup;
+    const auto from = [](int q) { return q * kGroup; };
+    const auto to = [len](int q) { return len - q * kGroup < kGroup ? len : (q + 1) * kGroup; };
+    for (int q = 0; q < kLead && q < groups; ++q)
+      modPhase = Steps(c.modInc, from(q), to(q), modPhase, c.modPhase);
+    for (int q = 0; q < groups + kLead; ++q) {
+      if (q + kLead < groups) {
+        modPhase = Steps(c.modInc, from(q + kLead), to(q + kLead), modPhase, c.modPhase);
+      }
+      if (q < groups) {
+        ForLanes(from(q), to(q), [&](auto d, int i) {
+          using D = decltype(d);
+          Floats<D> terms[kTerms];
+          for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
+          const auto m = SineLookup(d, sine, hn::LoadU(d, c.modPhase + i));
+          hn::StoreU(Rule::CarrierIncrement(d, m, terms, hn::Set(d, inv)), d, c.carInc + i);
+        });
+        carPhase = Steps(c.carInc, from(q), to(q), carPhase, c.carPhase);
+      }
+      if (q >= kLead) {
+        ForLanes(from(q - kLead), to(q - kLead), [&](auto d, int i) {
+          using D = decltype(d);
+          Floats<D> terms[kTerms];
+          for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
+          const auto carrier = SineLookup(d, sine, hn::LoadU(d, c.carPhase + i));
+          hn::StoreU(Rule::Output(d, carrier, terms), d, out + i);
+        });
+      }
     }
     s.modPhase = modPhase;
     s.carPhase = carPhase;

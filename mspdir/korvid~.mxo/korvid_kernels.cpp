@@ -10,6 +10,9 @@
 #define HWY_TARGET_INCLUDE "korvid_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // foreach_target.h must come first.
+#include <cstdint>
+#include <cstring>
+
 #include "contracts/voice_engine-inl.h"
 #include "hwy/highway.h"
 #include "korvid.h"
@@ -82,6 +85,7 @@ struct Rule {
                                Counters<kCapacity>& c) {
     const float* reset = x.in[kReset] + start;
     const float* duration = x.in[kDuration] + start;
+    if (kCapacity > 1 && CountInClosedForm(s, reset, duration, len, c)) return;
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
     for (int i = 0; i < len; ++i) {
@@ -99,6 +103,42 @@ struct Rule {
     s.rampCounting = rampCounting;
     s.elapsed = elapsed;
     s.elapsedCounting = elapsedCounting;
+  }
+
+  // The counters of a run without a serial loop, where that gives their
+  // values bit for bit: no sample resets, the duration D keeps its bits and
+  // is a finite number from 1 on, and e0 + 1, ..., e0 + len are all exact
+  // (e0 >= 0, e0 + len exact below 2^24). The ramp of sample i is then
+  // min(ramp0 + i + 1, 100) and the elapsed count D < e0 + i + 1 ? D :
+  // e0 + i + 1: once cut to D the count stays D, as D < D + 1. Returns
+  // false, having written nothing, where the conditions fail.
+  template <int kCapacity>
+  static HWY_INLINE bool CountInClosedForm(State& s, const float* reset, const float* duration,
+                                           int len, Counters<kCapacity>& c) {
+    const float e0 = s.elapsed;
+    const float d = duration[0];
+    const float last = e0 + static_cast<float>(len);
+    if (!(e0 >= 0.0f && last < 16777216.0f && d >= 1.0f && d < 3.0e38f && s.ramp <= 100 &&
+          static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(len)))
+      return false;
+    uint32_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    bool counting = true;
+    for (int i = 0; i < len; ++i) {
+      uint32_t b;
+      std::memcpy(&b, duration + i, sizeof b);
+      counting &= (b == bits) & (reset[i] > -1.0f) & (reset[i] < 1.0f);
+    }
+    if (!counting) return false;
+    for (int i = 0; i < len; ++i) {
+      const int ramp = s.ramp + i + 1;
+      c.ramp[i] = ramp < 101 ? ramp : 100;
+      const float elapsed = e0 + static_cast<float>(i + 1);
+      c.elapsed[i] = d < elapsed ? d : elapsed;
+    }
+    s.ramp = s.rampCounting = c.ramp[len - 1];
+    s.elapsed = s.elapsedCounting = c.elapsed[len - 1];
+    return true;
   }
 
   // Index n of the envelope table ftbl<n> that selectors v pick: v in 0..7,
