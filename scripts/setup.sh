@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config   # build
+  libhwy-dev                         # Google Highway: the voices' lanes and dispatch
   googletest libgtest-dev            # unit tests (GoogleTest)
   libbenchmark-dev                   # benchmarks (Google Benchmark)
   libcli11-dev                       # the movra command line
@@ -16,6 +17,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
     puredata-core puredata-dev       # the Pure Data bridge and its tests
+    qemu-user-static                 # the voices' forms on older x86 processor models
   )
 fi
 
