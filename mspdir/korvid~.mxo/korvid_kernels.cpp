@@ -121,16 +121,37 @@ struct Rule {
     if (!(e0 >= 0.0f && last < 16777216.0f && d >= 1.0f && d < 3.0e38f && s.ramp <= 100 &&
           static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(len)))
       return false;
-    uint32_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    bool counting = true;
-    for (int i = 0; i < len; ++i) {
-      uint32_t b;
+    // Every duration with D's bits, every reset within (-1, 1).
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const int n = static_cast<int>(hn::Lanes(df));
+    const auto held = hn::BitCast(di, hn::Set(df, d));
+    auto off = hn::Zero(di);
+    int i = 0;
+    for (; i + n <= len; i += n) {
+      const auto r = hn::LoadU(df, reset + i);
+      const auto running = hn::And(hn::Gt(r, hn::Set(df, -1.0f)), hn::Lt(r, hn::Set(df, 1.0f)));
+      off = hn::Or(off,
+                   hn::VecFromMask(di, hn::Ne(hn::BitCast(di, hn::LoadU(df, duration + i)), held)));
+      off = hn::Or(off, hn::BitCast(di, hn::VecFromMask(df, hn::Not(running))));
+    }
+    bool counting = hn::AllTrue(di, hn::Eq(off, hn::Zero(di)));
+    for (; i < len; ++i) {
+      uint32_t b, bits;
       std::memcpy(&b, duration + i, sizeof b);
+      std::memcpy(&bits, &d, sizeof bits);
       counting &= (b == bits) & (reset[i] > -1.0f) & (reset[i] < 1.0f);
     }
     if (!counting) return false;
-    for (int i = 0; i < len; ++i) {
+    i = 0;
+    for (; i + n <= len; i += n) {
+      const auto step = hn::Iota(di, i + 1);
+      hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, c.ramp + i);
+      const auto elapsed = hn::Add(hn::Set(df, e0), hn::ConvertTo(df, step));
+      const auto dv = hn::Set(df, d);
+      hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, c.elapsed + i);
+    }
+    for (; i < len; ++i) {
       const int ramp = s.ramp + i + 1;
       c.ramp[i] = ramp < 101 ? ramp : 100;
       const float elapsed = e0 + static_cast<float>(i + 1);
