@@ -143,12 +143,13 @@ struct Rule {
       counting &= (b == bits) & (reset[i] > -1.0f) & (reset[i] < 1.0f);
     }
     if (!counting) return false;
+    // step holds i + 1 in every lane; built once, as Iota goes through memory.
+    auto step = hn::Iota(di, 1);
+    const auto dv = hn::Set(df, d);
     i = 0;
-    for (; i + n <= len; i += n) {
-      const auto step = hn::Iota(di, i + 1);
+    for (; i + n <= len; i += n, step = hn::Add(step, hn::Set(di, n))) {
       hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, c.ramp + i);
       const auto elapsed = hn::Add(hn::Set(df, e0), hn::ConvertTo(df, step));
-      const auto dv = hn::Set(df, d);
       hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, c.elapsed + i);
     }
     for (; i < len; ++i) {
