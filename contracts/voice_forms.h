@@ -3,9 +3,6 @@
 // and benchmarks ask for each set the processor has.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
-
 namespace movra {
 
 template <class Processor>
