@@ -23,10 +23,14 @@
 //   static float InvRate(const Processor&);
 //   static State Load(const Processor&);  static void Store(Processor&, const State&);
 //   static void Count(State&, const Inputs&, int start, int len, Counters<k>&);
-//   static V Prepare(d, const Inputs&, int j, const Counters<k>&, int i, V inv, V* terms);
-//       the modulator's increment of samples j.. (i in the chunk), and terms
-//   static V CarrierIncrement(d, V modulator, const V* terms, V inv);
-//   static V Output(d, V carrier, const V* terms);
+//   static V Prepare(d, const Inputs&, int j, const Counters<k>&, int i, V inv,
+//                    float* const* terms);
+//       the modulator's increment of samples j.. (i in the chunk), and each
+//       term k of them stored at terms[k] + i
+//   static V CarrierIncrement(d, V modulator, const float* const* terms, int i, V inv);
+//   static V Output(d, V carrier, const float* const* terms, int i);
+// (The terms pass through memory: vectors of scalable instruction sets
+// cannot be held in arrays or structures.)
 
 #if defined(MOVRA_VOICE_ENGINE_INL_H_) == defined(HWY_TARGET_TOGGLE)
 #ifdef MOVRA_VOICE_ENGINE_INL_H_
@@ -78,18 +82,20 @@ struct VoiceEngine {
     auto modPhase = hn::Set(d1, s.modPhase);
     auto carPhase = hn::Set(d1, s.carPhase);
     typename Rule::template Counters<1> counters;
+    float term[kTerms];
+    float* terms[kTerms];
+    for (int t = 0; t < kTerms; ++t) terms[t] = term + t;
     for (int i = 0; i < count; ++i) {
       Rule::Count(s, x, i, 1, counters);
-      Floats<D1> terms[kTerms];
       const auto modInc = Rule::Prepare(d1, x, i, counters, 0, inv, terms);
       modPhase = Step<kQuickWrap>(d1, modInc, modPhase);
       if (kQuickWrap) PrefetchNext(sine, hn::GetLane(modPhase), hn::GetLane(modInc));
       const auto m = SineLookup(d1, sine, modPhase);
-      const auto carInc = Rule::CarrierIncrement(d1, m, terms, inv);
+      const auto carInc = Rule::CarrierIncrement(d1, m, terms, 0, inv);
       carPhase = Step<kQuickWrap>(d1, carInc, carPhase);
       if (kQuickWrap) PrefetchNext(sine, hn::GetLane(carPhase), hn::GetLane(carInc));
       const auto c = SineLookup(d1, sine, carPhase);
-      hn::StoreU(Rule::Output(d1, c, terms), d1, out + i);
+      hn::StoreU(Rule::Output(d1, c, terms, 0), d1, out + i);
     }
     s.modPhase = hn::GetLane(modPhase);
     s.carPhase = hn::GetLane(carPhase);
@@ -178,12 +184,11 @@ struct VoiceEngine {
     // sample of the chunk is read here, before any output of it is written,
     // so the output may share memory with any input.
     Rule::Count(s, x, start, len, c.counters);
+    float* terms[kTerms];
+    for (int t = 0; t < kTerms; ++t) terms[t] = c.terms[t];
     ForLanes(0, len, [&](auto d, int i) {
-      using D = decltype(d);
-      Floats<D> terms[kTerms];
       const auto modInc = Rule::Prepare(d, x, start + i, c.counters, i, hn::Set(d, inv), terms);
       hn::StoreU(modInc, d, c.modInc + i);
-      for (int t = 0; t < kTerms; ++t) hn::StoreU(terms[t], d, c.terms[t] + i);
     });
 
     // The phases, group by group: the modulator kLead groups ahead of the
@@ -204,21 +209,15 @@ struct VoiceEngine {
       }
       if (q < groups) {
         ForLanes(from(q), to(q), [&](auto d, int i) {
-          using D = decltype(d);
-          Floats<D> terms[kTerms];
-          for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
           const auto m = SineLookup(d, sine, hn::LoadU(d, c.modPhase + i));
-          hn::StoreU(Rule::CarrierIncrement(d, m, terms, hn::Set(d, inv)), d, c.carInc + i);
+          hn::StoreU(Rule::CarrierIncrement(d, m, terms, i, hn::Set(d, inv)), d, c.carInc + i);
         });
         carPhase = Steps(c.carInc, from(q), to(q), carPhase, c.carPhase);
       }
       if (q >= kLead) {
         ForLanes(from(q - kLead), to(q - kLead), [&](auto d, int i) {
-          using D = decltype(d);
-          Floats<D> terms[kTerms];
-          for (int t = 0; t < kTerms; ++t) terms[t] = hn::LoadU(d, c.terms[t] + i);
           const auto carrier = SineLookup(d, sine, hn::LoadU(d, c.carPhase + i));
-          hn::StoreU(Rule::Output(d, carrier, terms), d, out + i);
+          hn::StoreU(Rule::Output(d, carrier, terms, i), d, out + i);
         });
       }
     }

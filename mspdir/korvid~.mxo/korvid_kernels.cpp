@@ -200,7 +200,7 @@ struct Rule {
 
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& counters, int i,
-                                      Floats<D> inv, Floats<D>* terms) {
+                                      Floats<D> inv, float* const* terms) {
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
     const auto hundred = hn::Set(d, 100.0f);
@@ -230,24 +230,28 @@ struct Rule {
     const auto freq = hn::Mul(x.at(d, kCarrier, j), x.at(d, kCarrierScale, j));
     const auto ratio = x.at(d, kRatio, j);
     const auto g = hn::Mul(hn::ConvertTo(d, hn::LoadU(di, counters.ramp + i)), hn::Set(d, 0.01f));
-    terms[kRatioTerm] = ratio;
-    terms[kIndexTerm] = hn::Add(hn::Mul(eb, hn::Sub(x.at(d, kIndexHigh, j), low)), low);
-    terms[kFreqTerm] = freq;
-    terms[kGainTerm] = hn::IfThenElse(hn::Gt(zero, g), zero, g);
-    terms[kAmpTerm] = hn::Mul(ea, x.at(d, kAmplitude, j));
+    hn::StoreU(ratio, d, terms[kRatioTerm] + i);
+    hn::StoreU(hn::Add(hn::Mul(eb, hn::Sub(x.at(d, kIndexHigh, j), low)), low), d,
+               terms[kIndexTerm] + i);
+    hn::StoreU(freq, d, terms[kFreqTerm] + i);
+    hn::StoreU(hn::IfThenElse(hn::Gt(zero, g), zero, g), d, terms[kGainTerm] + i);
+    hn::StoreU(hn::Mul(ea, x.at(d, kAmplitude, j)), d, terms[kAmpTerm] + i);
     return hn::Mul(hn::Mul(ratio, freq), inv);
   }
 
   template <class D>
-  static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const Floats<D>* terms,
+  static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const float* const* terms, int i,
                                                Floats<D> inv) {
-    const auto mi = hn::Mul(hn::Mul(m, terms[kRatioTerm]), terms[kIndexTerm]);
-    return hn::Mul(hn::Mul(hn::Add(mi, hn::Set(d, 1.0f)), terms[kFreqTerm]), inv);
+    const auto mi = hn::Mul(hn::Mul(m, hn::LoadU(d, terms[kRatioTerm] + i)),
+                            hn::LoadU(d, terms[kIndexTerm] + i));
+    const auto fc = hn::Mul(hn::Add(mi, hn::Set(d, 1.0f)), hn::LoadU(d, terms[kFreqTerm] + i));
+    return hn::Mul(fc, inv);
   }
 
   template <class D>
-  static HWY_INLINE Floats<D> Output(D, Floats<D> c, const Floats<D>* terms) {
-    return hn::Mul(terms[kGainTerm], hn::Mul(c, terms[kAmpTerm]));
+  static HWY_INLINE Floats<D> Output(D d, Floats<D> c, const float* const* terms, int i) {
+    return hn::Mul(hn::LoadU(d, terms[kGainTerm] + i),
+                   hn::Mul(c, hn::LoadU(d, terms[kAmpTerm] + i)));
   }
 };
 

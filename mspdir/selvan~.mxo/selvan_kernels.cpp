@@ -59,26 +59,28 @@ struct Rule {
   }
 
   template <class D, class C>
-  static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C&, int, Floats<D> inv,
-                                      Floats<D>* terms) {
-    terms[kDepthTerm] = hn::Mul(x.at(d, kDepth, j), x.at(d, kDepthScale, j));
-    terms[kBaseTerm] =
-        hn::Add(hn::Mul(x.at(d, kCarFreq, j), x.at(d, kCarScale, j)), x.at(d, kCarOffset, j));
-    terms[kAmpTerm] = hn::Mul(x.at(d, kAmp, j), x.at(d, kAmpScale, j));
+  static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C&, int i, Floats<D> inv,
+                                      float* const* terms) {
+    hn::StoreU(hn::Mul(x.at(d, kDepth, j), x.at(d, kDepthScale, j)), d, terms[kDepthTerm] + i);
+    hn::StoreU(
+        hn::Add(hn::Mul(x.at(d, kCarFreq, j), x.at(d, kCarScale, j)), x.at(d, kCarOffset, j)), d,
+        terms[kBaseTerm] + i);
+    hn::StoreU(hn::Mul(x.at(d, kAmp, j), x.at(d, kAmpScale, j)), d, terms[kAmpTerm] + i);
     const auto fm = hn::Add(hn::Mul(x.at(d, kModFreq, j), x.at(d, kModScale, j)),
                             hn::Add(x.at(d, kModOffsetA, j), x.at(d, kModOffsetB, j)));
     return hn::Mul(fm, inv);
   }
 
   template <class D>
-  static HWY_INLINE Floats<D> CarrierIncrement(D, Floats<D> m, const Floats<D>* terms,
+  static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const float* const* terms, int i,
                                                Floats<D> inv) {
-    return hn::Mul(hn::Add(hn::Mul(terms[kDepthTerm], m), terms[kBaseTerm]), inv);
+    const auto depth = hn::LoadU(d, terms[kDepthTerm] + i);
+    return hn::Mul(hn::Add(hn::Mul(depth, m), hn::LoadU(d, terms[kBaseTerm] + i)), inv);
   }
 
   template <class D>
-  static HWY_INLINE Floats<D> Output(D, Floats<D> c, const Floats<D>* terms) {
-    return hn::Mul(terms[kAmpTerm], c);
+  static HWY_INLINE Floats<D> Output(D d, Floats<D> c, const float* const* terms, int i) {
+    return hn::Mul(hn::LoadU(d, terms[kAmpTerm] + i), c);
   }
 };
 
