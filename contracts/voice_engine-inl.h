@@ -172,7 +172,16 @@ struct VoiceEngine {
     if (HWY_UNLIKELY(WrapsOften(inc, from, to))) {
       for (int i = from; i < to; ++i) phase[i] = p = StepPhaseBranchFree(inc[i], p);
     } else {
-      for (int i = from; i < to; ++i) phase[i] = p = StepPhase(inc[i], p);
+      // Unrolled: the loop's own count and branch would cost as much as the
+      // add chain.
+      int i = from;
+      for (; i + 4 <= to; i += 4) {
+        phase[i] = p = StepPhase(inc[i], p);
+        phase[i + 1] = p = StepPhase(inc[i + 1], p);
+        phase[i + 2] = p = StepPhase(inc[i + 2], p);
+        phase[i + 3] = p = StepPhase(inc[i + 3], p);
+      }
+      for (; i < to; ++i) phase[i] = p = StepPhase(inc[i], p);
     }
     return p;
   }
