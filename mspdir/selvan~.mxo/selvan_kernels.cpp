@@ -58,6 +58,18 @@ struct Rule {
     movra::putState(v.fCarPhase[1], s.carPhase);
   }
 
+  // in3 * in4. Where both are NaN the product is one of the two, and which
+  // one depends on the operand order the compiler picked for that form of
+  // the loop; the amplitude reaches the output unchanged, so that choice is
+  // fixed here: the first factor's NaN, quieted, as the processor gives it
+  // for the rule's order.
+  template <class D>
+  static HWY_INLINE Floats<D> AmplitudeProduct(D d, Floats<D> a, Floats<D> b) {
+    const hn::RebindToSigned<D> di;
+    const auto quietA = hn::BitCast(d, hn::Or(hn::BitCast(di, a), hn::Set(di, 0x00400000)));
+    return hn::IfThenElse(hn::And(hn::IsNaN(a), hn::IsNaN(b)), quietA, hn::Mul(a, b));
+  }
+
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C&, int i, Floats<D> inv,
                                       float* const* terms) {
@@ -65,7 +77,8 @@ struct Rule {
     hn::StoreU(
         hn::Add(hn::Mul(x.at(d, kCarFreq, j), x.at(d, kCarScale, j)), x.at(d, kCarOffset, j)), d,
         terms[kBaseTerm] + i);
-    hn::StoreU(hn::Mul(x.at(d, kAmp, j), x.at(d, kAmpScale, j)), d, terms[kAmpTerm] + i);
+    hn::StoreU(AmplitudeProduct(d, x.at(d, kAmp, j), x.at(d, kAmpScale, j)), d,
+               terms[kAmpTerm] + i);
     const auto fm = hn::Add(hn::Mul(x.at(d, kModFreq, j), x.at(d, kModScale, j)),
                             hn::Add(x.at(d, kModOffsetA, j), x.at(d, kModOffsetB, j)));
     return hn::Mul(fm, inv);

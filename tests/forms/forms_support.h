@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -85,6 +86,14 @@ inline std::vector<float> play(const Block& block,
   return std::vector<float>(out, out + n);
 }
 
+// "0x7fc00000": AssertionResult streams each value on its own, so a
+// std::hex would not carry over.
+inline std::string hexOf(uint32_t bits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", bits);
+  return text;
+}
+
 // First difference between two outcomes of the same block. Where
 // `anyNaN(i)` holds, two NaN outputs count as equal: which of two NaN
 // operands a product returns depends on the operand order the compiler
@@ -96,13 +105,14 @@ inline ::testing::AssertionResult sameOutcome(const Outcome& want, const Outcome
     if (bitsOf(w) == bitsOf(g)) continue;
     if (w != w && g != g && anyNaN(static_cast<int>(i))) continue;
     return ::testing::AssertionFailure()
-           << "sample " << i << " of " << want.out.size() << ": expected 0x" << std::hex
-           << bitsOf(w) << " (" << w << ") got 0x" << bitsOf(g) << " (" << g << ")";
+           << "sample " << i << " of " << want.out.size() << ": expected " << hexOf(bitsOf(w))
+           << " (" << w << ") got " << hexOf(bitsOf(g)) << " (" << g << ")";
   }
   for (size_t s = 0; s < want.state.size(); ++s) {
     if (want.state[s] != got.state[s])
-      return ::testing::AssertionFailure() << "state value " << s << ": expected 0x" << std::hex
-                                           << want.state[s] << " got 0x" << got.state[s];
+      return ::testing::AssertionFailure()
+             << "state value " << s << ": expected " << hexOf(want.state[s]) << " got "
+             << hexOf(got.state[s]);
   }
   return ::testing::AssertionSuccess();
 }

@@ -58,7 +58,12 @@ Outcome runReference(const Block& block, const Start& start) {
   return o;
 }
 
-// Where both amplitude factors are NaN, only NaN-ness is compared.
+// Forms are compared bit for bit, NaN included. Against the reference,
+// where both amplitude factors are NaN, only NaN-ness is compared: which of
+// the two NaNs its product returns is its compiler's choice.
+bool exactly(int) {
+  return false;
+}
 std::function<bool(int)> nanTolerance(const Block& block) {
   return
       [&block](int i) { return std::isnan(block.inputs[3][i]) && std::isnan(block.inputs[4][i]); };
@@ -71,7 +76,7 @@ class SelvanFormsTest : public ::testing::TestWithParam<FpMode> {
     const Outcome want = runForm(block, start, plain_);
     for (const auto& form : forms_) {
       ::testing::AssertionResult same =
-          forms_test::sameOutcome(want, runForm(block, start, form.compute), nanTolerance(block));
+          forms_test::sameOutcome(want, runForm(block, start, form.compute), exactly);
       if (!same) return same << " (" << form.name << ")";
     }
     return ::testing::AssertionSuccess();
