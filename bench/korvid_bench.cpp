@@ -40,7 +40,7 @@ namespace {
 void korvid_compute(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   korvid::mydsp voice;
-  voice.init(44100);
+  voice.init(48000);
   VoiceSignals s = korvidSignals();
   for (auto _ : state) {
     float** inputs = s.next(n);

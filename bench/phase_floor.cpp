@@ -1,41 +1,44 @@
+// The serial phase step alone, with the floor of the best instruction set
+// the processor has (one lane: add, floor, subtract), and its timing.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "bench/phase_floor.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+// foreach_target.h must come first.
+#include "contracts/phase_step-inl.h"
+#include "hwy/highway.h"
 #include "phase_floor.h"
 
+HWY_BEFORE_NAMESPACE();
+namespace phase_floor {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+float Steps(const float* inc, int n, float phase) {
+  const hn::CappedTag<float, 1> d1;
+  auto p = hn::Set(d1, phase);
+  for (int i = 0; i < n; ++i) {
+    const auto t = hn::Add(hn::LoadU(d1, inc + i), p);
+    p = hn::Sub(t, movra::HWY_NAMESPACE::ExactFloor(d1, t));
+  }
+  return hn::GetLane(p);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace phase_floor
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <vector>
 
-#include "contracts/exact_floor.h"
-#include "contracts/table_oscillator.h"
-
-namespace {
-
-#if defined(MOVRA_X86)
-template <class Wrap>
-inline __attribute__((always_inline)) float steps(const float* inc, int n, float phase) {
-  __m128 p = _mm_set_ss(phase);
-  for (int i = 0; i < n; ++i) p = Wrap::template wrap<1>(_mm_add_ss(_mm_load_ss(inc + i), p));
-  return _mm_cvtss_f32(p);
-}
-#if !defined(__SSE4_1__)
-MOVRA_SSE41_FUNCTION float stepsSse41(const float* inc, int n, float phase) {
-  return steps<movra::RoundingWrap>(inc, n, phase);
-}
-#endif
-#endif
-
-}  // namespace
+namespace phase_floor {
+HWY_EXPORT(Steps);
+}  // namespace phase_floor
 
 float phaseSteps(const float* increments, int n, float phase) {
-#if defined(MOVRA_X86) && defined(__SSE4_1__)
-  return steps<movra::RoundingWrap>(increments, n, phase);
-#elif defined(MOVRA_X86)
-  if (movra::cpuHasSse41()) return stepsSse41(increments, n, phase);
-  return steps<movra::TruncatingWrap>(increments, n, phase);
-#else
-  for (int i = 0; i < n; ++i) phase = movra::wrapPhase(increments[i] + phase);
-  return phase;
-#endif
+  return HWY_DYNAMIC_DISPATCH(phase_floor::Steps)(increments, n, phase);
 }
 
 const float* phaseIncrements(int n) {
@@ -69,3 +72,4 @@ double phaseFloorNanoseconds() {
   }();
   return ns;
 }
+#endif  // HWY_ONCE

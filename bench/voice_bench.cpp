@@ -39,6 +39,16 @@ VoiceSignals selvanSteadySignals() {
   return s;
 }
 
+// The settings the speed targets are stated for: carrier 220 Hz, modulator
+// 330 Hz, depth 200 Hz, amplitude 0.2, at 48 kHz; and with a fast
+// modulator, 2000 Hz at depth 1000 Hz.
+VoiceSignals selvanHeldSignals(float modulator, float depth) {
+  VoiceSignals s;
+  const float held[11] = {220.0f, 1.0f, 0.0f, 0.2f, 1.0f, modulator, 1.0f, 0.0f, 0.0f, depth, 1.0f};
+  for (int k = 0; k < 11; ++k) s.in[k].assign(kSpan, held[k]);
+  return s;
+}
+
 namespace {
 
 void phase_floor(benchmark::State& state) {
@@ -54,10 +64,10 @@ void phase_floor(benchmark::State& state) {
 BENCHMARK(phase_floor);
 
 // selvan~'s compute on consecutive vectors of state.range(0) samples.
-void playSelvan(benchmark::State& state, VoiceSignals s) {
+void playSelvan(benchmark::State& state, VoiceSignals s, int rate = 44100) {
   const int n = static_cast<int>(state.range(0));
   selvan::mydsp voice;
-  voice.init(44100);
+  voice.init(rate);
   for (auto _ : state) {
     float** inputs = s.next(n);
     voice.compute(n, inputs, &s.outAt);
@@ -75,5 +85,15 @@ void selvan_steady(benchmark::State& state) {
   playSelvan(state, selvanSteadySignals());
 }
 BENCHMARK(selvan_steady)->Arg(64);
+
+void selvan_bench(benchmark::State& state) {
+  playSelvan(state, selvanHeldSignals(330.0f, 200.0f), 48000);
+}
+BENCHMARK(selvan_bench)->Arg(1)->Arg(64)->Arg(4096);
+
+void selvan_fast_modulator(benchmark::State& state) {
+  playSelvan(state, selvanHeldSignals(2000.0f, 1000.0f), 48000);
+}
+BENCHMARK(selvan_fast_modulator)->Arg(64);
 
 }  // namespace

@@ -7,10 +7,6 @@
 
 #include <cstdint>
 
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
-
 // A namespace of its own: the glue's instance record is the global type
 // `movra`, which a namespace of that name would clash with.
 namespace fpmode {
@@ -20,10 +16,13 @@ namespace fpmode {
 // as zero.
 inline constexpr uint64_t kFlushBits = 0x8040;
 inline uint64_t read() {
-  return _mm_getcsr();
+  uint32_t v;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(v));
+  return v;
 }
 inline void write(uint64_t value) {
-  _mm_setcsr(static_cast<unsigned>(value));
+  const uint32_t v = static_cast<uint32_t>(value);
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(v));
 }
 #elif defined(__aarch64__)
 // FZ (bit 24) flushes subnormal operands and results to zero.

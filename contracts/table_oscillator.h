@@ -1,8 +1,10 @@
-// The table oscillator step: wrap a phase into [0, 1), then read the sine
-// table with linear interpolation.
+// The table oscillator step on one float, for tools and tests: wrap a phase
+// into [0, 1), then read the sine table with linear interpolation. The
+// voices take the same step on lanes (contracts/phase_step-inl.h).
 #pragma once
 
-#include "contracts/exact_floor.h"
+#include <cmath>
+
 #include "contracts/sine_table.h"
 
 namespace movra {
@@ -12,7 +14,7 @@ namespace movra {
 // the lookup stays in the table and the oscillator recovers on the next
 // finite increment instead of staying NaN for ever.
 inline float wrapPhase(float t) {
-  const float phase = t - exactFloor(t);
+  const float phase = t - std::floor(t);
   return phase < 1.0f ? phase : 0.0f;
 }
 
@@ -20,7 +22,7 @@ inline float wrapPhase(float t) {
 inline float sineLookup(const float* table, float phase) {
   const float x = phase * 65536.0f;
   const int k = static_cast<int>(x);
-  const float f = x - exactFloor(x);
+  const float f = x - std::floor(x);
   return table[k] + ((table[k + 1] - table[k]) * f);
 }
 

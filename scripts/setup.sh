@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config   # build
+  libhwy-dev                         # Google Highway: the voices' lanes and dispatch
   googletest libgtest-dev            # unit tests (GoogleTest)
   libbenchmark-dev                   # benchmarks (Google Benchmark)
   libcli11-dev                       # the movra command line
@@ -22,6 +23,7 @@ if [[ "${1:-}" == "--test" ]]; then
     supercollider-server             # scsynth, for the SuperCollider tests
     supercollider-language           # sclang, which compiles the class files in a test
     lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
+    qemu-user-static                 # the voices' forms on older x86 processor models
   )
 fi
 

@@ -91,22 +91,6 @@ class mydsp : public dsp {
   void init(int samplingRate) override;
   void compute(int count, float** inputs, float** outputs) override;
   virtual void instanceInit(int samplingRate);
-
- private:
-  static const float* envelopeFor(float selector);
-
-  // Forms of compute, with the same results: per sample where SSE is not
-  // available (korvid.cpp); on SSE lanes (korvid_sse.cpp) per sample for
-  // calls shorter than kPipelineFrom, else in chunks.
-  static constexpr int kPipelineFrom = 8;
-  void computeDirect(int count, float** inputs, float* out0);
-  void computeStepsSse2(int count, float** inputs, float* out0);
-  void computeStepsSse41(int count, float** inputs, float* out0);
-  template <class Wrap, int kLanes>
-  void computePipelined(int count, float** inputs, float* out0);
-  void computePipelinedSse2(int count, float** inputs, float* out0);
-  void computePipelinedSse41(int count, float** inputs, float* out0);
-  void computePipelinedAvx2(int count, float** inputs, float* out0);
 };
 
 }  // namespace korvid

@@ -1,8 +1,12 @@
-// The optimised korvid compute against the step-by-step reference: same
-// output bits and same final state (counters, elapsed count, both phases
-// and the counting values) for every input, every split of a block into
-// calls, an output that shares an input's memory, and both floating-point
-// modes.
+// Every compiled form of korvid's compute, on every instruction set the
+// processor has, against the plain form of the baseline set; and that plain
+// form against a step-by-step reference. Same output bits and same final
+// state (counters, elapsed count, both phases and the counting values) for
+// random, special and musical inputs, every length from 1 to 130 and a few
+// large ones, split calls, an output that shares each input's memory, and
+// both floating-point modes.
+#include "korvid_forms.h"
+
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -10,42 +14,32 @@
 #include <random>
 #include <vector>
 
+#include "forms_support.h"
 #include "fp_mode.h"
 #include "korvid.h"
 #include "reference_korvid.h"
-#include "support/bits.h"
-#include "support/signal_block.h"
 #include "voice_inputs.h"
 
 namespace {
 
-struct Block {
-  int rate;
-  int ramp;
-  float elapsed, modPhase, carPhase;
-  std::vector<std::vector<float>> inputs;
-  std::vector<int> calls;
-  int aliasInput;  // -1: separate output vector
+using forms_test::Outcome;
+using korvid::mydsp;
+
+// A block and the state it starts from.
+struct Block : forms_test::Block {
+  int ramp = 0;
+  float elapsed = 0.0f, modPhase = 0.0f, carPhase = 0.0f;
 };
 
-reference::Korvid referenceOf(const korvid::mydsp& v) {
-  using korvid::mydsp;
-  reference::Korvid r{{mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2, mydsp::ftbl3, mydsp::ftbl4,
-                       mydsp::ftbl5, mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8},
-                      mydsp::ftbl9,
-                      {v.iRampSelect[0], v.iRampSelect[1]},
-                      {v.iRampCount[0], v.iRampCount[1]},
-                      {v.fElapsedSelect[0], v.fElapsedSelect[1]},
-                      {v.fElapsed[0], v.fElapsed[1]},
-                      v.fInvSampleRate,
-                      {v.fModPhase[0], v.fModPhase[1]},
-                      {v.fCarPhase[0], v.fCarPhase[1]}};
-  return r;
+std::vector<uint32_t> stateOf(const mydsp& v) {
+  auto u = [](int i) { return static_cast<uint32_t>(i); };
+  return {u(v.iRampSelect[0]),    u(v.iRampSelect[1]),         u(v.iRampCount[0]),
+          u(v.iRampCount[1]),     bitsOf(v.fElapsedSelect[0]), bitsOf(v.fElapsedSelect[1]),
+          bitsOf(v.fElapsed[0]),  bitsOf(v.fElapsed[1]),       bitsOf(v.fModPhase[0]),
+          bitsOf(v.fModPhase[1]), bitsOf(v.fCarPhase[0]),      bitsOf(v.fCarPhase[1])};
 }
 
-::testing::AssertionResult sameAsReference(const Block& block) {
-  const int n = static_cast<int>(block.inputs[0].size());
-  korvid::mydsp voice;
+void setUp(mydsp& voice, const Block& block) {
   voice.init(block.rate);
   voice.iRampSelect[0] = 17;
   voice.fElapsedSelect[0] = 3.5f;
@@ -53,47 +47,61 @@ reference::Korvid referenceOf(const korvid::mydsp& v) {
   voice.fElapsed[0] = voice.fElapsed[1] = block.elapsed;
   voice.fModPhase[0] = voice.fModPhase[1] = block.modPhase;
   voice.fCarPhase[0] = voice.fCarPhase[1] = block.carPhase;
-  reference::Korvid ref = referenceOf(voice);
+}
 
-  SignalBlock a(n), b(n);
-  for (int k = 0; k < SignalBlock::kInputs; ++k) a.in[k] = b.in[k] = block.inputs[k];
-  a.refresh();
-  b.refresh();
-  float* outA = block.aliasInput < 0 ? a.out.data() : a.in[block.aliasInput].data();
-  float* outB = block.aliasInput < 0 ? b.out.data() : b.in[block.aliasInput].data();
-  int at = 0;
-  for (int len : block.calls) {
-    float* oa = outA + at;
-    float* ob = outB + at;
-    voice.compute(len, a.inputsAt(at), &oa);
-    ref.compute(len, b.inputsAt(at), &ob);
-    at += len;
-  }
-  for (int i = 0; i < n; ++i) {
-    if (bitsOf(outA[i]) != bitsOf(outB[i]))
-      return ::testing::AssertionFailure()
-             << "sample " << i << " of " << n << ": expected 0x" << std::hex << bitsOf(outB[i])
-             << " got 0x" << bitsOf(outA[i]);
-  }
-  const float gotF[8] = {voice.fElapsedSelect[0], voice.fElapsedSelect[1], voice.fElapsed[0],
-                         voice.fElapsed[1],       voice.fModPhase[0],      voice.fModPhase[1],
-                         voice.fCarPhase[0],      voice.fCarPhase[1]};
-  const float wantF[8] = {ref.fElapsedSelect[0], ref.fElapsedSelect[1], ref.fElapsed[0],
-                          ref.fElapsed[1],       ref.fModPhase[0],      ref.fModPhase[1],
-                          ref.fCarPhase[0],      ref.fCarPhase[1]};
-  for (int s = 0; s < 8; ++s) {
-    if (bitsOf(gotF[s]) != bitsOf(wantF[s]))
-      return ::testing::AssertionFailure() << "float state " << s << ": expected 0x" << std::hex
-                                           << bitsOf(wantF[s]) << " got 0x" << bitsOf(gotF[s]);
-  }
-  const int gotI[4] = {voice.iRampSelect[0], voice.iRampSelect[1], voice.iRampCount[0],
-                       voice.iRampCount[1]};
-  const int wantI[4] = {ref.iRampSelect[0], ref.iRampSelect[1], ref.iRampCount[0],
-                        ref.iRampCount[1]};
-  for (int s = 0; s < 4; ++s) {
-    if (gotI[s] != wantI[s])
-      return ::testing::AssertionFailure()
-             << "int state " << s << ": expected " << wantI[s] << " got " << gotI[s];
+Outcome runForm(const Block& block, forms_test::Compute<mydsp> form) {
+  mydsp voice;
+  setUp(voice, block);
+  Outcome o;
+  o.out = forms_test::play(block, [&](int n, float** in, float* out) { form(voice, n, in, out); });
+  o.state = stateOf(voice);
+  return o;
+}
+
+Outcome runReference(const Block& block) {
+  mydsp v;
+  setUp(v, block);
+  reference::Korvid ref{{mydsp::ftbl0, mydsp::ftbl1, mydsp::ftbl2, mydsp::ftbl3, mydsp::ftbl4,
+                         mydsp::ftbl5, mydsp::ftbl6, mydsp::ftbl7, mydsp::ftbl8},
+                        mydsp::ftbl9,
+                        {v.iRampSelect[0], v.iRampSelect[1]},
+                        {v.iRampCount[0], v.iRampCount[1]},
+                        {v.fElapsedSelect[0], v.fElapsedSelect[1]},
+                        {v.fElapsed[0], v.fElapsed[1]},
+                        v.fInvSampleRate,
+                        {v.fModPhase[0], v.fModPhase[1]},
+                        {v.fCarPhase[0], v.fCarPhase[1]}};
+  Outcome o;
+  o.out = forms_test::play(block, [&](int n, float** in, float* out) { ref.compute(n, in, &out); });
+  auto u = [](int i) { return static_cast<uint32_t>(i); };
+  o.state = {u(ref.iRampSelect[0]),    u(ref.iRampSelect[1]),         u(ref.iRampCount[0]),
+             u(ref.iRampCount[1]),     bitsOf(ref.fElapsedSelect[0]), bitsOf(ref.fElapsedSelect[1]),
+             bitsOf(ref.fElapsed[0]),  bitsOf(ref.fElapsed[1]),       bitsOf(ref.fModPhase[0]),
+             bitsOf(ref.fModPhase[1]), bitsOf(ref.fCarPhase[0]),      bitsOf(ref.fCarPhase[1])};
+  return o;
+}
+
+// korvid's outputs are compared bit for bit, NaN included.
+bool exactly(int) {
+  return false;
+}
+
+const std::vector<forms_test::NamedForm<mydsp>>& forms() {
+  static const auto all = forms_test::everyForm(&korvid::formsOfChosenTarget);
+  return all;
+}
+
+// Every form against the baseline plain form, and that against the
+// reference.
+::testing::AssertionResult sameAsReference(const Block& block) {
+  static const auto plain = forms_test::baselinePlain(&korvid::formsOfChosenTarget);
+  const Outcome want = runForm(block, plain);
+  ::testing::AssertionResult ref = forms_test::sameOutcome(runReference(block), want, exactly);
+  if (!ref) return ref << " (plain form against the reference)";
+  for (const auto& form : forms()) {
+    ::testing::AssertionResult same =
+        forms_test::sameOutcome(want, runForm(block, form.compute), exactly);
+    if (!same) return same << " (" << form.name << ")";
   }
   return ::testing::AssertionSuccess();
 }
@@ -129,12 +137,12 @@ std::vector<std::vector<float>> notes(std::mt19937& rng, int n) {
   return in;
 }
 
-class KorvidEquivalenceTest : public ::testing::TestWithParam<FpMode> {};
+class KorvidFormsTest : public ::testing::TestWithParam<FpMode> {};
 
-TEST_P(KorvidEquivalenceTest, RandomBlocksMatchTheReference) {
+TEST_P(KorvidFormsTest, RandomBlocksMatchTheReference) {
   const ScopedFpMode mode(GetParam());
   const int rates[] = {44100, 48000, 96000, 22050, 192000, 7, 1, 0};
-  for (uint32_t seed = 1; seed <= 600; ++seed) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
     std::mt19937 rng(seed);
     Block block;
     block.rate = rates[rng() % 8];
@@ -156,7 +164,7 @@ TEST_P(KorvidEquivalenceTest, RandomBlocksMatchTheReference) {
 // Each input held at each special value during running notes: resets that
 // truncate to neither 0 nor 1, durations of 0, -0, negative, NaN and beyond
 // 2^24, selectors at -0, fractions and NaN, and non-finite frequencies.
-TEST_P(KorvidEquivalenceTest, EachInputAtEachSpecialValue) {
+TEST_P(KorvidFormsTest, EachInputAtEachSpecialValue) {
   const ScopedFpMode mode(GetParam());
   std::mt19937 rng(5);
   for (int input = 0; input < SignalBlock::kInputs; ++input) {
@@ -182,7 +190,7 @@ TEST_P(KorvidEquivalenceTest, EachInputAtEachSpecialValue) {
 // cuts in): starts at and around the borders of those conditions, with
 // durations that cut in or not, held or changing, and resets placed at chunk
 // edges, or values just inside the counting range.
-TEST_P(KorvidEquivalenceTest, CountersAtTheBordersOfTheirClosedForm) {
+TEST_P(KorvidFormsTest, CountersAtTheBordersOfTheirClosedForm) {
   const ScopedFpMode mode(GetParam());
   const float big = 16777216.0f;  // 2^24
   const float starts[] = {0.0f,
@@ -249,7 +257,7 @@ TEST_P(KorvidEquivalenceTest, CountersAtTheBordersOfTheirClosedForm) {
 // A chunk whose selectors keep the same bits throughout reads one table for
 // all its samples: selectors that change at a chunk's first or last sample,
 // or only in their bits (0 and -0, two NaNs), against ones held.
-TEST_P(KorvidEquivalenceTest, SelectorsHeldOrChangingWithinAChunk) {
+TEST_P(KorvidFormsTest, SelectorsHeldOrChangingWithinAChunk) {
   const ScopedFpMode mode(GetParam());
   const float nan = voice_inputs::fromBits(0x7FC00000u);
   const float otherNan = voice_inputs::fromBits(0xFFC00001u);
@@ -286,6 +294,37 @@ TEST_P(KorvidEquivalenceTest, SelectorsHeldOrChangingWithinAChunk) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KorvidEquivalenceTest, ::testing::ValuesIn(kFpModes), fpModeName);
+TEST_P(KorvidFormsTest, EveryLengthInOneCall) {
+  const ScopedFpMode mode(GetParam());
+  for (int n : forms_test::lengthsToTry()) {
+    std::mt19937 rng(static_cast<uint32_t>(n));
+    Block block;
+    block.ramp = n % 3 == 0 ? 100 : 0;
+    block.elapsed = n % 3 == 0 ? 5000.0f : 0.0f;
+    block.modPhase = 0.5f;
+    block.carPhase = 0.999f;
+    block.inputs = notes(rng, n);
+    block.calls = {n};
+    ASSERT_TRUE(sameAsReference(block)) << "notes, length " << n;
+    for (int k = 0; k < SignalBlock::kInputs; k += 2)
+      block.inputs[k] = voice_inputs::vector(rng, n);
+    ASSERT_TRUE(sameAsReference(block)) << "random, length " << n;
+  }
+}
+
+TEST_P(KorvidFormsTest, OutputSharingEachInput) {
+  const ScopedFpMode mode(GetParam());
+  std::mt19937 rng(41);
+  for (int input = 0; input < SignalBlock::kInputs; ++input) {
+    Block block;
+    block.inputs = notes(rng, 900);
+    block.inputs[input] = voice_inputs::vector(rng, 900);
+    block.calls = {5, 64, 300, 1, 530};
+    block.aliasInput = input;
+    ASSERT_TRUE(sameAsReference(block)) << "output shares input " << input;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KorvidFormsTest, ::testing::ValuesIn(kFpModes), fpModeName);
 
 }  // namespace

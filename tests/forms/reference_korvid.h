@@ -6,24 +6,27 @@
 #pragma once
 
 #include <cmath>
-
-#if defined(__x86_64__)
-#include <xmmintrin.h>
-#endif
+#include <cstdint>
+#include <cstring>
 
 #include "reference_selvan.h"  // reference::wrap, reference::lookup
 
 namespace reference {
 
-// in1 if in1 < (fElapsed[1] + 1), else the sum, by the minimum
-// instruction: under denormals-are-zero a subnormal in1 is read, and kept,
-// as zero. (The compiler turns the plain select into that instruction too.)
+// in1 if in1 < (fElapsed[1] + 1), else the sum: the value picked is
+// stored as it is, so under denormals-are-zero a subnormal in1 that is
+// picked stays subnormal. The bits are picked as integers, so that no
+// compiler turns the select into a minimum instruction (which would read
+// the subnormal as zero and store that).
 inline float lessOrSecond(float a, float b) {
-#if defined(__x86_64__)
-  return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(a), _mm_set_ss(b)));
-#else
-  return a < b ? a : b;
-#endif
+  uint32_t ua, ub;
+  std::memcpy(&ua, &a, sizeof ua);
+  std::memcpy(&ub, &b, sizeof ub);
+  volatile uint32_t picked = a < b ? ua : ub;
+  const uint32_t r = picked;
+  float v;
+  std::memcpy(&v, &r, sizeof v);
+  return v;
 }
 
 struct Korvid {

@@ -1,0 +1,130 @@
+// The table oscillator's step on lanes: the exact floor, the phase wrap and
+// the interpolated sine lookup, the same rule for one lane or many. Included
+// once per instruction set by the voices' kernel files (Highway's
+// foreach_target), so every target gets its own copy.
+//
+// Every operation rounds once, in the rule's order; nothing here is fused.
+
+// Per-target include guard: toggled once per target by foreach_target.h.
+#if defined(MOVRA_PHASE_STEP_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef MOVRA_PHASE_STEP_INL_H_
+#undef MOVRA_PHASE_STEP_INL_H_
+#else
+#define MOVRA_PHASE_STEP_INL_H_
+#endif
+
+#include <cstdint>
+#include <cstring>
+
+#include "hwy/cache_control.h"
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace movra {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+template <class D>
+using Floats = hn::Vec<D>;
+
+// floor(v) lane by lane, equal to floorf for every float. Highway's
+// emulated floors (the SSSE3 one through int32, the portable ones through
+// the bits) give +0 for -0; a floor always has its operand's sign, so the
+// sign is put back there.
+template <class D>
+HWY_INLINE Floats<D> ExactFloor(D /*d*/, Floats<D> v) {
+#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SCALAR
+  return hn::CopySign(hn::Floor(v), v);
+#else
+  return hn::Floor(v);
+#endif
+}
+
+// t - floor(t). The two results that leave [0, 1) -- exactly 1.0 (from a t
+// just below zero) and not-a-number (from non-finite input) -- become +0, so
+// the lookup stays in the table and the oscillator recovers on the next
+// finite increment.
+template <class D>
+HWY_INLINE Floats<D> WrapPhase(D d, Floats<D> t) {
+  const Floats<D> phase = hn::Sub(t, ExactFloor(d, t));
+  return hn::IfThenElseZero(hn::Lt(phase, hn::Set(d, 1.0f)), phase);
+}
+
+// Entries k and k + 1 of the table for every lane. Gathers measure slower
+// than one 8-byte load of the pair per lane, so the pairs are loaded one by
+// one and split into the two vectors.
+template <class D>
+HWY_INLINE void TablePairs(D d, const float* table, hn::Vec<hn::RebindToSigned<D>> k, Floats<D>& lo,
+                           Floats<D>& hi) {
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    const int32_t i = hn::GetLane(k);
+    lo = hn::Set(d, table[i]);
+    hi = hn::Set(d, table[i + 1]);
+  } else {
+    constexpr size_t kMax = hn::MaxLanes(D());
+    const hn::RebindToSigned<D> di;
+    HWY_ALIGN int32_t index[kMax];
+    HWY_ALIGN float pairs[2 * kMax];
+    hn::Store(k, di, index);
+    for (size_t l = 0; l < hn::Lanes(d); ++l) std::memcpy(pairs + 2 * l, table + index[l], 8);
+    hn::LoadInterleaved2(d, pairs, lo, hi);
+  }
+}
+
+// Interpolated lookup at phases in [0, 1): x = phase * 65536 (exact),
+// k = trunc(x), f = x - floor(x), value = entry k + ((entry k+1 - entry k)
+// * f). k lies in 0..65535, so entry k + 1 is at most the guard entry.
+template <class D>
+HWY_INLINE Floats<D> SineLookup(D d, const float* table, Floats<D> phase) {
+  const hn::RebindToSigned<D> di;
+  const Floats<D> x = hn::Mul(phase, hn::Set(d, 65536.0f));
+  const Floats<D> whole = ExactFloor(d, x);
+  const Floats<D> f = hn::Sub(x, whole);
+  // For x >= 0 truncation is the floor: the whole number is read from the
+  // bits of whole + 2^23 (exact), cheaper than a conversion that must
+  // guard against overflow.
+  const auto k =
+      hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+  Floats<D> lo, hi;
+  TablePairs(d, table, k, lo, hi);
+  return hn::Add(lo, hn::Mul(hn::Sub(hi, lo), f));
+}
+
+// Asks for the table line that the next step will likely read, one
+// increment on from phase (in [0, 1)): stepping one sample at a time, each
+// lookup would otherwise wait for the second-level cache in turn. A hint
+// only; the address is always inside the table.
+HWY_INLINE void PrefetchNext(const float* table, float phase, float increment) {
+  float next = phase + increment;
+  if (!(next >= 0.0f && next < 1.0f)) next = phase;
+  hwy::Prefetch(table + static_cast<int>(next * 65536.0f));
+}
+
+// One oscillator step on one float: t = increment + previous, then the wrap.
+// Whenever t lands in [+0, 1), floor(t) is +0 and the rule's phase is t
+// itself; one unsigned compare of t's bits with those of 1.0 finds that
+// (negative numbers, -0 among them, have the sign bit set; NaN and
+// everything from 1.0 on compare higher). Only the rare wrap takes the floor,
+// behind a branch that is well predicted while wraps are rare, so the
+// loop-carried path is the add alone.
+HWY_INLINE float StepPhase(float increment, float previous) {
+  const float t = increment + previous;
+  uint32_t bits;
+  std::memcpy(&bits, &t, sizeof bits);
+  if (HWY_LIKELY(bits < 0x3F800000u)) return t;
+  const hn::CappedTag<float, 1> d1;
+  return hn::GetLane(WrapPhase(d1, hn::Set(d1, t)));
+}
+
+// The same step taking the floor every time, without a branch: for runs of
+// increments that wrap at almost every step.
+HWY_INLINE float StepPhaseBranchFree(float increment, float previous) {
+  const hn::CappedTag<float, 1> d1;
+  return hn::GetLane(WrapPhase(d1, hn::Add(hn::Set(d1, increment), hn::Set(d1, previous))));
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace movra
+HWY_AFTER_NAMESPACE();
+
+#endif  // MOVRA_PHASE_STEP_INL_H_
