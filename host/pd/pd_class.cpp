@@ -11,15 +11,15 @@
 
 #include "host/pd/pd_bridge.h"
 
-static_assert(sizeof(t_object) <= movra_pd::kHostHeaderBytes,
-              "Pure Data's object header must fit in the host's words of the record");
 static_assert(offsetof(t_signal, s_n) == movra_pd::kSignalLengthOffset &&
                   offsetof(t_signal, s_vec) == movra_pd::kSignalVectorOffset,
               "Pure Data's signal record must begin like t_signal");
 static_assert(std::is_same<t_sample, float>::value, "the externals need 32-bit samples");
 static_assert(offsetof(t_symbol, s_name) == movra_pd::kSymbolNameOffset,
               "Pure Data's symbol must begin with its text");
-static_assert(std::is_same<t_int, std::intptr_t>::value, "t_int is the pointer-size integer");
+// Pure Data's t_int is long, which on 32-bit targets is not intptr_t's type
+// but has its size and representation.
+static_assert(sizeof(t_int) == sizeof(std::intptr_t), "t_int is a pointer-size integer");
 
 namespace movra_pd {
 namespace {
@@ -62,8 +62,27 @@ struct ClassState {
 
 ClassState state;
 
-Tail* tailOf(void* record) {
-  return reinterpret_cast<Tail*>(static_cast<char*>(record) + state.tailOffset);
+// Pure Data's object header must lie within the host's words at the start of
+// the glue's record. Where it is longer (28 bytes on 32-bit targets, 24 host
+// bytes), the glue's record starts this far into Pure Data's object.
+constexpr std::size_t kRecordOffset =
+    sizeof(t_object) <= kHostHeaderBytes
+        ? 0
+        : (sizeof(t_object) - kHostHeaderBytes + alignof(std::max_align_t) - 1) /
+              alignof(std::max_align_t) * alignof(std::max_align_t);
+
+static_assert(kRecordOffset + kHostHeaderBytes >= sizeof(t_object),
+              "Pure Data's object header must fit in the host's words of the record");
+
+void* recordOf(t_object* x) {
+  return reinterpret_cast<char*>(x) + kRecordOffset;
+}
+t_object* objectOf(void* record) {
+  return reinterpret_cast<t_object*>(static_cast<char*>(record) - kRecordOffset);
+}
+
+Tail* tailOf(t_object* x) {
+  return reinterpret_cast<Tail*>(reinterpret_cast<char*>(x) + state.tailOffset);
 }
 
 std::vector<Arg> toArgs(int argc, const t_atom* argv) {
@@ -82,11 +101,12 @@ std::vector<Arg> toArgs(int argc, const t_atom* argv) {
 
 void* pdNew(t_symbol* name, int argc, t_atom* argv) {
   std::vector<Arg> args = toArgs(argc, argv);
-  return newInstance(name, argc, args.data());
+  void* record = newInstance(name, argc, args.data());
+  return record ? objectOf(record) : nullptr;
 }
 
 void pdFree(t_object* x) {
-  freeInstance(x);
+  freeInstance(recordOf(x));
   Tail* tail = tailOf(x);
   if (tail->scratch) {
     freebytes(tail->scratch, sizeof(t_sample) * tail->outputs * tail->scratchLength);
@@ -110,8 +130,8 @@ void pdDsp(t_object* x, t_signal** sp) {
   const int inputs = tail->inputs;
   const int outputs = tail->outputs;
   if (inputs + outputs == 0) return;
-  if (outputs == 0 || !refusesInplace(x)) {
-    compileInstance(x, reinterpret_cast<void* const*>(sp));
+  if (outputs == 0 || !refusesInplace(recordOf(x))) {
+    compileInstance(recordOf(x), reinterpret_cast<void* const*>(sp));
     return;
   }
 
@@ -132,7 +152,7 @@ void pdDsp(t_object* x, t_signal** sp) {
     signals[inputs + o] = &privateOutputs[o];
     copied.push_back(o);
   }
-  compileInstance(x, reinterpret_cast<void* const*>(signals.data()));
+  compileInstance(recordOf(x), reinterpret_cast<void* const*>(signals.data()));
   for (int o : copied) {
     dsp_add_copy(tail->scratch + std::size_t(o) * length, sp[inputs + o]->s_vec, length);
   }
@@ -140,7 +160,7 @@ void pdDsp(t_object* x, t_signal** sp) {
 
 void pdMessage(t_object* x, t_symbol* selector, int argc, t_atom* argv) {
   std::vector<Arg> args = toArgs(argc, argv);
-  sendMessage(x, selector, argc, args.data());
+  sendMessage(recordOf(x), selector, argc, args.data());
 }
 
 }  // namespace
@@ -156,9 +176,10 @@ void* createClass(std::size_t recordSize) {
     pd_error(nullptr, "%s: this Pure Data does not provide %s", state.name, missing);
     return nullptr;
   }
-  if (recordSize < sizeof(t_object)) return nullptr;
+  if (kRecordOffset + recordSize < sizeof(t_object)) return nullptr;
 
-  state.tailOffset = (recordSize + alignof(Tail) - 1) / alignof(Tail) * alignof(Tail);
+  const std::size_t end = kRecordOffset + recordSize;
+  state.tailOffset = (end + alignof(Tail) - 1) / alignof(Tail) * alignof(Tail);
   // Any creation arguments are accepted; the glue reads none of them.
   state.cls = class_new(gensym(state.name),
                         reinterpret_cast<t_newmethod>(reinterpret_cast<void (*)(void)>(pdNew)),
@@ -184,21 +205,21 @@ void makeSignalClass(void* cls) {
 }
 
 void* newRecord(void* cls) {
-  return pd_new(static_cast<t_class*>(cls));
+  return recordOf(reinterpret_cast<t_object*>(pd_new(static_cast<t_class*>(cls))));
 }
 
 // The first signal inlet is the object's own; the others are made here, each
 // taking a float as a constant signal while nothing is connected to it.
 void addSignalInlets(void* record, int count) {
-  t_object* x = static_cast<t_object*>(record);
-  tailOf(record)->inputs = count;
+  t_object* x = objectOf(record);
+  tailOf(x)->inputs = count;
   for (int i = 1; i < count; ++i) signalinlet_new(x, 0);
 }
 
 void* addOutlet(void* record, const char* type) {
   t_symbol* kind = gensym(type);
-  if (kind == &s_signal) ++tailOf(record)->outputs;
-  return pd.outletNew(static_cast<t_object*>(record), kind);
+  if (kind == &s_signal) ++tailOf(objectOf(record))->outputs;
+  return pd.outletNew(objectOf(record), kind);
 }
 
 void postLine(const char* text) {
@@ -206,7 +227,8 @@ void postLine(const char* text) {
 }
 
 void addToChain(PerformRoutine routine, int count, void** entries) {
-  pd.dspAddv(routine, count, reinterpret_cast<t_int*>(entries));
+  // The routine's integer type is Pure Data's t_int in all but name.
+  pd.dspAddv(reinterpret_cast<t_perfroutine>(routine), count, reinterpret_cast<t_int*>(entries));
 }
 
 float samplingRate() {
