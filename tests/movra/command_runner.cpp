@@ -14,8 +14,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/emulator.h"
-
 CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit) {
   char outName[] = "/tmp/movra-test-out-XXXXXX";
   char errName[] = "/tmp/movra-test-err-XXXXXX";
@@ -26,7 +24,8 @@ CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit)
     ADD_FAILURE() << "cannot create capture files";
     return result;
   }
-  std::vector<std::string> argv = targetCommand(MOVRA_PROGRAM, args);
+  std::vector<std::string> argv{MOVRA_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> cargv;
   for (std::string& a : argv) cargv.push_back(a.data());
   cargv.push_back(nullptr);

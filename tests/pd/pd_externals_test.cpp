@@ -183,8 +183,8 @@ Audio movraRender(const std::string& className, const std::string& options, int 
                   const std::string& dir, const std::string& name) {
   const std::string out = dir + "/" + name + ".wav";
   const pdtest::CommandResult run = pdtest::runCommand(
-      pdtest::targetProgram(MOVRA_EXECUTABLE) + " render " + quoted(className) + " -o " +
-          quoted(out) + " --rate 44100 --block 64 --samples " + std::to_string(frames) + options,
+      quoted(MOVRA_EXECUTABLE) + " render " + quoted(className) + " -o " + quoted(out) +
+          " --rate 44100 --block 64 --samples " + std::to_string(frames) + options,
       dir);
   EXPECT_EQ(run.status, 0) << run.output;
   return pdtest::readAudio(out);
@@ -193,7 +193,7 @@ Audio movraRender(const std::string& className, const std::string& options, int 
 class PdTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!havePd()) FAIL() << "Pure Data (pd) for this target was not found when configuring";
+    ASSERT_TRUE(havePd()) << "Pure Data (pd) was not found when configuring";
   }
 };
 

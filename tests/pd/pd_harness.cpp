@@ -9,20 +9,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/emulator.h"
-
 namespace pdtest {
 
 std::string quoted(const std::string& word) {
   std::string q = "'";
   for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return q + "'";
-}
-
-std::string targetProgram(const std::string& program) {
-  std::string words;
-  for (const std::string& w : emulatorWords()) words += quoted(w) + " ";
-  return words + quoted(program);
 }
 
 CommandResult runCommand(const std::string& commandLine, const std::string& dir) {
@@ -38,8 +30,8 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
 }
 
 CommandResult runPdBatch(const std::string& patch, const std::string& dir) {
-  const std::string command = std::string("timeout 45 ") + targetProgram(PD_EXECUTABLE) +
-                              " -nrt -nogui -nosound -batch -noprefs -r 44100 -path " +
+  const std::string command = std::string("timeout 45 ") + quoted(PD_EXECUTABLE) +
+                              " -nogui -nosound -batch -noprefs -r 44100 -path " +
                               quoted(PD_EXTERNAL_DIR) + " -send " + quoted("pdtest symbol " + dir) +
                               " " + quoted(std::string(PD_PATCH_DIR) + "/" + patch);
   return runCommand(command, dir);

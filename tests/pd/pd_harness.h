@@ -17,8 +17,7 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
 
 // Runs `pd -nogui -nosound -batch` on a patch, with the externals' folder on
 // its path and the message "pdtest symbol DIR" sent after the patch is open.
-// Without real-time priority, so that pd starts no watchdog process (which
-// an emulated pd could not start). Stops it after 45 seconds at the latest.
+// Stops it after 45 seconds at the latest.
 CommandResult runPdBatch(const std::string& patch, const std::string& dir);
 
 // Console lines that report a problem: anything mentioning an error, a
@@ -45,9 +44,5 @@ bool writeFloatWav(const std::string& path, const std::vector<float>& samples, i
 
 // Quotes a word for the shell.
 std::string quoted(const std::string& word);
-
-// The shell words that start `program`, a program built for this build's
-// target: through the cross build's emulator where there is one.
-std::string targetProgram(const std::string& program);
 
 }  // namespace pdtest
