@@ -1,5 +1,6 @@
 #include "golden_render.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
