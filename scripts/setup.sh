@@ -25,6 +25,17 @@ if [[ "${1:-}" == "--test" ]]; then
     lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
     qemu-user-static                 # the voices' forms on older x86 processor models
   )
+  # The cross builds (presets aarch64 and i386): compilers, qemu-user for the
+  # aarch64 tests, and each target's libraries through multiarch, among them
+  # those its pd needs (the pd itself is unpacked below).
+  cross_archs=(arm64 i386)
+  packages+=(g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static)
+  for arch in "${cross_archs[@]}"; do
+    packages+=(
+      "libc6:$arch" "libgtest-dev:$arch" "libbenchmark-dev:$arch" "libsndfile1-dev:$arch"
+      "libhwy-dev:$arch" "libasound2:$arch" "libjack-jackd2-0:$arch" "libportaudio2:$arch"
+    )
+  done
 fi
 
 missing=()
@@ -33,10 +44,35 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+sudo=""
+[[ $(id -u) -ne 0 ]] && sudo="sudo"
+# Other installs may hold the package lock; wait for it rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
 if ((${#missing[@]})); then
   echo "setup: installing ${missing[*]}"
-  sudo=""
-  [[ $(id -u) -ne 0 ]] && sudo="sudo"
-  $sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+  for arch in "${cross_archs[@]:-}"; do
+    if [[ -n $arch ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      $sudo dpkg --add-architecture "$arch"
+    fi
+  done
+  $sudo "${apt[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# Each cross target's pd, for the bridge tests. puredata-core cannot be
+# installed for a second architecture beside the host's (it is not
+# multi-arch), so its package is unpacked into /opt/movra-pd/<arch>; the
+# toolchain files point the tests there.
+for arch in "${cross_archs[@]:-}"; do
+  [[ -z $arch ]] && continue
+  root=/opt/movra-pd/$arch
+  [[ -x $root/usr/lib/puredata/bin/pd ]] && continue
+  echo "setup: unpacking puredata-core:$arch into $root"
+  tmp=$(mktemp -d)
+  chmod 755 "$tmp"
+  id _apt >/dev/null 2>&1 && $sudo chown _apt "$tmp"
+  (cd "$tmp" && $sudo "${apt[@]}" download -qq "puredata-core:$arch")
+  $sudo mkdir -p "$root"
+  $sudo dpkg-deb -x "$tmp"/puredata-core_*_"$arch".deb "$root"
+  $sudo rm -rf "$tmp"
+done

@@ -2,6 +2,8 @@
 # Builds every test configuration and runs the whole suite in each:
 #   default   build/          the portable release build
 #   native    build/native    -O3 -march=native: results must not change
+#   aarch64   build/aarch64   cross-built for 64-bit ARM, the suite under qemu-user
+#   i386      build/i386      cross-built for 32-bit x86 (SSE2 arithmetic), run natively
 #   asan      build/asan      clang, AddressSanitizer + UndefinedBehaviorSanitizer,
 #                             every finding fatal
 #   tsan      build/tsan      clang, ThreadSanitizer
@@ -14,7 +16,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 jobs=$(nproc)
 
-for preset in default native; do
+for preset in default native aarch64 i386; do
   echo "== configuration: $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
@@ -50,6 +52,6 @@ if ((fuzz_seconds > 0)); then
 fi
 
 # One closing line for the whole run (a failure stops the script before it).
-configurations=4
-((fuzz_seconds > 0)) && configurations=5
+configurations=6
+((fuzz_seconds > 0)) && configurations=7
 echo "configurations: ${configurations} passed, 0 failed"

@@ -7,6 +7,7 @@
 
 #include "contracts/table_oscillator.h"
 #include "support/bits.h"
+#include "support/sha256.h"
 
 namespace {
 
@@ -35,6 +36,16 @@ TEST_F(SineTableTest, NamedEntriesHaveExactValues) {
   // The step constant is single-precision 2*pi / 65536, bit pattern 0x38C90FDB.
   EXPECT_BITS_EQ(roundedSine(floatOfBits(0x38C90FDBu)), table[1]);
   EXPECT_BITS_EQ(roundedSine(1000.0f * floatOfBits(0x38C90FDBu)), table[1000]);
+}
+
+// All 65537 entries, as little-endian bytes, against the digest of the
+// correctly rounded table (each entry checked once to be the float nearest
+// the sine, against a 200-bit evaluation). The table does not depend on the
+// C library's sinf (glibc's is one unit off at 890 entries), so this digest
+// holds on every architecture and C library.
+TEST_F(SineTableTest, AllEntriesHashToTheCorrectlyRoundedTable) {
+  EXPECT_EQ(sampleDigest(table),
+            "74d57973f221c893cf0766447cc90c54c363f95aba61d3b0369dda9aeda8d6de");
 }
 
 TEST_F(SineTableTest, SecondFillIsBitIdentical) {
