@@ -17,7 +17,7 @@
 namespace {
 
 using pdtest::Audio;
-using pdtest::quoted;
+using pdtest::shellQuoted;
 
 constexpr int kRate = 44100;
 constexpr const char* kLoadLine = "Movra DSP object";
@@ -168,7 +168,7 @@ std::string prepareInputs(const std::vector<Inlet>& inlets, const std::string& p
     } else {
       source = inlet.value;
     }
-    options += " --in " + quoted(std::to_string(inlet.index) + "=" + source);
+    options += " --in " + shellQuoted(std::to_string(inlet.index) + "=" + source);
   }
   return options;
 }
@@ -176,10 +176,11 @@ std::string prepareInputs(const std::vector<Inlet>& inlets, const std::string& p
 Audio movraRender(const std::string& className, const std::string& options, int frames,
                   const std::string& dir, const std::string& name) {
   const std::string out = dir + "/" + name + ".wav";
-  const pdtest::CommandResult run = pdtest::runCommand(
-      quoted(MOVRA_EXECUTABLE) + " render " + quoted(className) + " -o " + quoted(out) +
-          " --rate 44100 --block 64 --samples " + std::to_string(frames) + options,
-      dir);
+  const pdtest::CommandResult run =
+      pdtest::runCommand(shellQuoted(MOVRA_EXECUTABLE) + " render " + shellQuoted(className) +
+                             " -o " + shellQuoted(out) + " --rate 44100 --block 64 --samples " +
+                             std::to_string(frames) + options,
+                         dir);
   EXPECT_EQ(run.status, 0) << run.output;
   return pdtest::readAudio(out);
 }
@@ -317,14 +318,17 @@ TEST(PdExternalSymbols, ExportOnlyTheEntryAndImportPureDatasFunctionsByTheirName
   } externals[] = {{SELVAN_PD, "selvan_tilde_setup"}, {KORVID_PD, "korvid_tilde_setup"}};
   const std::string dir = freshDir("symbols");
   for (const auto& e : externals) {
-    const pdtest::CommandResult defined = pdtest::runCommand(
-        quoted(NM_EXECUTABLE) + " -D --defined-only --format=just-symbols " + quoted(e.path), dir);
+    const pdtest::CommandResult defined =
+        pdtest::runCommand(shellQuoted(NM_EXECUTABLE) +
+                               " -D --defined-only --format=just-symbols " + shellQuoted(e.path),
+                           dir);
     ASSERT_EQ(defined.status, 0) << defined.output;
     EXPECT_EQ(defined.output, std::string(e.entry) + "\n") << e.path;
 
-    const pdtest::CommandResult undefined = pdtest::runCommand(
-        quoted(NM_EXECUTABLE) + " -D --undefined-only --format=just-symbols " + quoted(e.path),
-        dir);
+    const pdtest::CommandResult undefined =
+        pdtest::runCommand(shellQuoted(NM_EXECUTABLE) +
+                               " -D --undefined-only --format=just-symbols " + shellQuoted(e.path),
+                           dir);
     ASSERT_EQ(undefined.status, 0) << undefined.output;
     const std::string imports = "\n" + undefined.output;
     auto imported = [&](const std::string& name) {

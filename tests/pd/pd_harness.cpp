@@ -1,8 +1,5 @@
 #include "pd_harness.h"
 
-#include <sndfile.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -12,36 +9,16 @@
 
 namespace pdtest {
 
-std::string quoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 std::string freshDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(PD_WORK_DIR) / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
-CommandResult runCommand(const std::string& commandLine, const std::string& dir) {
-  const std::string log = dir + "/command.log";
-  CommandResult result;
-  const int raw = std::system((commandLine + " >" + quoted(log) + " 2>&1").c_str());
-  result.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.output = text.str();
-  return result;
+  return testsupport::freshDir(PD_WORK_DIR, name);
 }
 
 CommandResult runPdPatch(const std::string& path, const std::string& dir) {
-  const std::string command = std::string("timeout 45 ") + quoted(PD_EXECUTABLE) +
+  const std::string command = std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
                               " -nogui -nosound -batch -noprefs -r 44100 -path " +
-                              quoted(PD_EXTERNAL_DIR) + " -path " + quoted(PD_TEST_EXTERNAL_DIR) +
-                              " -send " + quoted("pdtest symbol " + dir) + " " + quoted(path);
+                              shellQuoted(PD_EXTERNAL_DIR) + " -path " +
+                              shellQuoted(PD_TEST_EXTERNAL_DIR) + " -send " +
+                              shellQuoted("pdtest symbol " + dir) + " " + shellQuoted(path);
   return runCommand(command, dir);
 }
 
@@ -72,43 +49,6 @@ int countLines(const std::string& console, const std::string& wanted) {
   std::istringstream in(console);
   for (std::string line; std::getline(in, line);) count += line == wanted;
   return count;
-}
-
-std::vector<float> Audio::channel(int c) const {
-  std::vector<float> one;
-  for (long i = 0; i < frames(); ++i) one.push_back(samples[std::size_t(i * channels + c)]);
-  return one;
-}
-
-Audio readAudio(const std::string& path) {
-  Audio audio;
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file) {
-    audio.error = path + ": " + sf_strerror(nullptr);
-    return audio;
-  }
-  if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_FLOAT) {
-    audio.error = path + ": not a 32-bit float file";
-  }
-  audio.channels = info.channels;
-  audio.rate = info.samplerate;
-  audio.samples.resize(std::size_t(info.frames * info.channels));
-  const sf_count_t got = sf_readf_float(file, audio.samples.data(), info.frames);
-  audio.samples.resize(std::size_t(got * info.channels));
-  sf_close(file);
-  return audio;
-}
-
-bool writeFloatWav(const std::string& path, const std::vector<float>& samples, int rate) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = 1;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) return false;
-  const sf_count_t wrote = sf_writef_float(file, samples.data(), sf_count_t(samples.size()));
-  return sf_close(file) == 0 && wrote == sf_count_t(samples.size());
 }
 
 }  // namespace pdtest

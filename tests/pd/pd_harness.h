@@ -5,18 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "support/audio_file.h"
+#include "support/shell_command.h"
+
 namespace pdtest {
 
-struct CommandResult {
-  int status = -1;     // exit status, or -1 if the command did not exit normally
-  std::string output;  // standard output and standard error together
-};
+using testsupport::Audio;
+using testsupport::CommandResult;
+using testsupport::readAudio;
+using testsupport::runCommand;
+using testsupport::shellQuoted;
+using testsupport::writeFloatWav;
 
 // A fresh, empty folder under the tests' work folder for one test's files.
 std::string freshDir(const std::string& name);
-
-// Runs a shell command line; output is collected through a file in `dir`.
-CommandResult runCommand(const std::string& commandLine, const std::string& dir);
 
 // Runs `pd -nogui -nosound -batch` on a patch, with the externals' folder on
 // its path and the message "pdtest symbol DIR" sent after the patch is open.
@@ -32,23 +34,5 @@ std::vector<std::string> problemLines(const std::string& console);
 
 // How many console lines are exactly `line`.
 int countLines(const std::string& console, const std::string& line);
-
-struct Audio {
-  int channels = 0;
-  int rate = 0;
-  std::vector<float> samples;  // interleaved
-  std::string error;           // set when the file could not be read
-
-  long frames() const { return channels ? long(samples.size()) / channels : 0; }
-  std::vector<float> channel(int c) const;
-};
-
-Audio readAudio(const std::string& path);
-
-// Writes a one-channel 32-bit float WAV file; returns false on failure.
-bool writeFloatWav(const std::string& path, const std::vector<float>& samples, int rate);
-
-// Quotes a word for the shell.
-std::string quoted(const std::string& word);
 
 }  // namespace pdtest

@@ -18,7 +18,7 @@
 
 namespace {
 
-using pdtest::quoted;
+using pdtest::shellQuoted;
 
 struct HelpCase {
   const char* name;
@@ -106,11 +106,11 @@ TEST_P(PdHelp, TheGuideListsEveryInletAsTheTableDoes) {
 // beside the help patch, as it does from the Help menu.
 TEST_P(PdHelp, OpensBesideTheExternalWithoutAConsoleError) {
   const std::string dir = pdtest::freshDir(std::string("help_open_") + caseName({GetParam(), 0}));
-  const pdtest::CommandResult run =
-      pdtest::runCommand(std::string("timeout 45 ") + quoted(PD_EXECUTABLE) +
-                             " -nogui -nosound -batch -noprefs -send " +
-                             quoted("pd dsp 1; pd quit") + " " + quoted(helpPath(GetParam())),
-                         dir);
+  const pdtest::CommandResult run = pdtest::runCommand(
+      std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
+          " -nogui -nosound -batch -noprefs -send " + shellQuoted("pd dsp 1; pd quit") + " " +
+          shellQuoted(helpPath(GetParam())),
+      dir);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(pdtest::countLines(run.output, "Movra DSP object"), 1) << run.output;
   for (const std::string& line : pdtest::problemLines(run.output)) ADD_FAILURE() << line;
