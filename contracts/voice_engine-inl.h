@@ -131,12 +131,17 @@ struct VoiceEngine {
     Rule::Store(v, s);
   }
 
+  // A call of one sample, in straight-line code and a function of its own:
+  // no loop that keeps every input's address in a register, and so none of
+  // the register saves the longer forms need.
+  static HWY_NOINLINE void One(Processor& v, float** inputs, float* out) {
+    PlainSteps<true>(v, 1, inputs, out);
+  }
+
   // Length-dependent choice between the two forms.
   static void Compute(Processor& v, int count, float** inputs, float* out) {
     if (count == 1) {
-      // Straight-line code: no loop that keeps every input's address in a
-      // register.
-      PlainSteps<true>(v, 1, inputs, out);
+      One(v, inputs, out);
     } else if (count < kChunkedFrom) {
       PlainSteps<true>(v, count, inputs, out);
     } else {
