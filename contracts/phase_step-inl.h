@@ -50,25 +50,19 @@ HWY_INLINE Floats<D> WrapPhase(D d, Floats<D> t) {
   return hn::IfThenElseZero(hn::Lt(phase, hn::Set(d, 1.0f)), phase);
 }
 
-// Entries k and k + 1 of the table for every lane. Gathers measure slower
+// Entries k and k + 1 of the table for every lane (more than one). Gathers measure slower
 // than one 8-byte load of the pair per lane, so the pairs are loaded one by
 // one and split into the two vectors.
 template <class D>
 HWY_INLINE void TablePairs(D d, const float* table, hn::Vec<hn::RebindToSigned<D>> k, Floats<D>& lo,
                            Floats<D>& hi) {
-  if constexpr (hn::MaxLanes(D()) == 1) {
-    const int32_t i = hn::GetLane(k);
-    lo = hn::Set(d, table[i]);
-    hi = hn::Set(d, table[i + 1]);
-  } else {
-    constexpr size_t kMax = hn::MaxLanes(D());
-    const hn::RebindToSigned<D> di;
-    HWY_ALIGN int32_t index[kMax];
-    HWY_ALIGN float pairs[2 * kMax];
-    hn::Store(k, di, index);
-    for (size_t l = 0; l < hn::Lanes(d); ++l) std::memcpy(pairs + 2 * l, table + index[l], 8);
-    hn::LoadInterleaved2(d, pairs, lo, hi);
-  }
+  constexpr size_t kMax = hn::MaxLanes(D());
+  const hn::RebindToSigned<D> di;
+  HWY_ALIGN int32_t index[kMax];
+  HWY_ALIGN float pairs[2 * kMax];
+  hn::Store(k, di, index);
+  for (size_t l = 0; l < hn::Lanes(d); ++l) std::memcpy(pairs + 2 * l, table + index[l], 8);
+  hn::LoadInterleaved2(d, pairs, lo, hi);
 }
 
 // Interpolated lookup at phases in [0, 1): x = phase * 65536 (exact),
@@ -76,17 +70,25 @@ HWY_INLINE void TablePairs(D d, const float* table, hn::Vec<hn::RebindToSigned<D
 // * f). k lies in 0..65535, so entry k + 1 is at most the guard entry.
 template <class D>
 HWY_INLINE Floats<D> SineLookup(D d, const float* table, Floats<D> phase) {
-  const hn::RebindToSigned<D> di;
   const Floats<D> x = hn::Mul(phase, hn::Set(d, 65536.0f));
   const Floats<D> whole = ExactFloor(d, x);
   const Floats<D> f = hn::Sub(x, whole);
-  // For x >= 0 truncation is the floor: the whole number is read from the
-  // bits of whole + 2^23 (exact), cheaper than a conversion that must
-  // guard against overflow.
-  const auto k =
-      hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
   Floats<D> lo, hi;
-  TablePairs(d, table, k, lo, hi);
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    // One lane: the scalar conversion is the shortest path to the address
+    // (x lies in [0, 65536), so it cannot overflow).
+    const float* pair = table + static_cast<int32_t>(hn::GetLane(x));
+    lo = hn::Set(d, pair[0]);
+    hi = hn::Set(d, pair[1]);
+  } else {
+    // For x >= 0 truncation is the floor: the whole number is read from the
+    // bits of whole + 2^23 (exact), cheaper than a conversion that must
+    // guard against overflow.
+    const hn::RebindToSigned<D> di;
+    const auto k =
+        hn::Sub(hn::BitCast(di, hn::Add(whole, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+    TablePairs(d, table, k, lo, hi);
+  }
   return hn::Add(lo, hn::Mul(hn::Sub(hi, lo), f));
 }
 

@@ -74,6 +74,13 @@ struct VoiceEngine {
   // of the rule's floor at every step.
   template <bool kQuickWrap = false>
   static void Plain(Processor& v, int count, float** inputs, float* out) {
+    PlainSteps<kQuickWrap>(v, count, inputs, out);
+  }
+
+  // Plain's loop, inlined where it is called, so that a call with a known
+  // count compiles to straight-line code.
+  template <bool kQuickWrap>
+  static HWY_INLINE void PlainSteps(Processor& v, int count, float** inputs, float* out) {
     const Inputs x(inputs);
     const D1 d1;
     const float* sine = Rule::Sine();
@@ -124,10 +131,19 @@ struct VoiceEngine {
     Rule::Store(v, s);
   }
 
+  // A call of one sample, in straight-line code and a function of its own:
+  // no loop that keeps every input's address in a register, and so none of
+  // the register saves the longer forms need.
+  static HWY_NOINLINE void One(Processor& v, float** inputs, float* out) {
+    PlainSteps<true>(v, 1, inputs, out);
+  }
+
   // Length-dependent choice between the two forms.
   static void Compute(Processor& v, int count, float** inputs, float* out) {
-    if (count < kChunkedFrom) {
-      Plain<true>(v, count, inputs, out);
+    if (count == 1) {
+      One(v, inputs, out);
+    } else if (count < kChunkedFrom) {
+      PlainSteps<true>(v, count, inputs, out);
     } else {
       Chunked(v, count, inputs, out);
     }

@@ -31,10 +31,8 @@ struct Rule {
 
   struct Inputs {
     // Input 10 is never read.
-    explicit Inputs(float** v) {
-      for (int k = 0; k < kUnused; ++k) in[k] = v[k];
-    }
-    const float* in[kUnused];
+    explicit Inputs(float** v) : in(v) {}
+    const float* const* in;
     template <class D>
     Floats<D> at(D d, int inlet, int j) const {
       return hn::LoadU(d, in[inlet] + j);

@@ -24,10 +24,8 @@ struct Rule {
   using Processor = mydsp;
 
   struct Inputs {
-    explicit Inputs(float** v) {
-      for (int k = 0; k < kInletCount; ++k) in[k] = v[k];
-    }
-    const float* in[kInletCount];
+    explicit Inputs(float** v) : in(v) {}
+    const float* const* in;
     template <class D>
     Floats<D> at(D d, int inlet, int j) const {
       return hn::LoadU(d, in[inlet] + j);
