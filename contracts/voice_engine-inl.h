@@ -46,6 +46,18 @@ HWY_BEFORE_NAMESPACE();
 namespace movra {
 namespace HWY_NAMESPACE {
 
+// The input vectors of one call, read through the caller's pointer array:
+// the engine reads every input of a chunk before it writes that chunk's
+// output, so the pointers stay valid whatever shares memory with the output.
+struct InputVectors {
+  explicit InputVectors(float** v) : in(v) {}
+  const float* const* in;
+  template <class D>
+  HWY_INLINE Floats<D> at(D d, int inlet, int j) const {
+    return hn::LoadU(d, in[inlet] + j);
+  }
+};
+
 template <class Rule>
 struct VoiceEngine {
   using Processor = typename Rule::Processor;

@@ -29,15 +29,8 @@ using movra::HWY_NAMESPACE::Floats;
 struct Rule {
   using Processor = mydsp;
 
-  struct Inputs {
-    // Input 10 is never read.
-    explicit Inputs(float** v) : in(v) {}
-    const float* const* in;
-    template <class D>
-    Floats<D> at(D d, int inlet, int j) const {
-      return hn::LoadU(d, in[inlet] + j);
-    }
-  };
+  // Input 10 is never read.
+  using Inputs = movra::HWY_NAMESPACE::InputVectors;
 
   struct State {
     float modPhase, carPhase;

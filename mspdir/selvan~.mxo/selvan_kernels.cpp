@@ -23,14 +23,7 @@ using movra::HWY_NAMESPACE::Floats;
 struct Rule {
   using Processor = mydsp;
 
-  struct Inputs {
-    explicit Inputs(float** v) : in(v) {}
-    const float* const* in;
-    template <class D>
-    Floats<D> at(D d, int inlet, int j) const {
-      return hn::LoadU(d, in[inlet] + j);
-    }
-  };
+  using Inputs = movra::HWY_NAMESPACE::InputVectors;
 
   struct State {
     float modPhase, carPhase;
