@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "reference_selvan.h"  // reference::wrap, reference::lookup
+#include "reference_selvan.h"  // reference::wrapPhase, reference::sineLookup
 
 namespace reference {
 
@@ -75,11 +75,11 @@ struct Korvid {
       const float index =
           (envelopeValue(envelopeFor(in[9][i]), k, w0, w1) * (in[5][i] - in[6][i])) + in[6][i];
       const float f = in[3][i] * in[4][i];
-      fModPhase[0] = wrap(((in[7][i] * f) * fInvSampleRate) + fModPhase[1]);
-      const float m = lookup(sine, fModPhase[0]);
+      fModPhase[0] = wrapPhase(((in[7][i] * f) * fInvSampleRate) + fModPhase[1]);
+      const float m = sineLookup(sine, fModPhase[0]);
       fCarPhase[0] =
-          wrap((((((m * in[7][i]) * index) + 1.0f) * f) * fInvSampleRate) + fCarPhase[1]);
-      const float c = lookup(sine, fCarPhase[0]);
+          wrapPhase((((((m * in[7][i]) * index) + 1.0f) * f) * fInvSampleRate) + fCarPhase[1]);
+      const float c = sineLookup(sine, fCarPhase[0]);
       const float gain = static_cast<float>(iRampCount[0]) * 0.01f;
       const float g = 0.0f > gain ? 0.0f : gain;
       out[i] = g * (c * a);
