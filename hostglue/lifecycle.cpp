@@ -117,6 +117,8 @@ void* movra_new(symbol*, short, atom*) noexcept {
     x->pRegistry = std::exchange(parts.registry, nullptr);
     x->pArgs = std::exchange(parts.args, nullptr);
     x->pVectors = std::exchange(parts.vectors, nullptr);
+    x->nInputs = inputs;
+    x->nOutputs = outputs;
     z_dsp_setup(x, short(inputs));
     for (int i = 0; i < outputs; ++i) outlet_new(x, "signal");
     x->x_obj.z_misc = Z_NO_INPLACE;

@@ -15,6 +15,8 @@ struct movra {
   mspUI* pRegistry;  // the instance's controls
   dsp* pProcessor;   // the instance's processor
   float** pVectors;  // n_in + n_out sample vectors as compute takes them (calloc)
+  int nInputs;       // the processor's signal counts, read once at creation so
+  int nOutputs;      // that no perform call asks the processor for them
 };
 
 // The class handle, written by setup during main.

@@ -10,8 +10,7 @@ void movra_dsp(void* record, t_signal** sp, short*) noexcept {
     postRefusal("not added to the signal chain", "it has no perform arguments");
     return;
   }
-  dsp* processor = x->pProcessor;
-  const int signals = processor->getNumInputs() + processor->getNumOutputs();
+  const int signals = x->nInputs + x->nOutputs;
   void** args = x->pArgs;
   args[0] = x;
   // Every connection of one compilation has the same length; a processor
@@ -31,11 +30,10 @@ t_int* movra_perform(t_int* w) noexcept {
   // Denormal inputs and results count as zero from now on, on this thread;
   // the previous mode is not restored.
   fpmode::setFlushToZero();
-  dsp* processor = x->pProcessor;
-  const int inputs = processor->getNumInputs();
-  const int signals = inputs + processor->getNumOutputs();
+  const int inputs = x->nInputs;
+  const int signals = inputs + x->nOutputs;
   float** vectors = x->pVectors;
   for (int i = 0; i < signals; ++i) vectors[i] = reinterpret_cast<float*>(w[3 + i]);
-  processor->compute(count, vectors, vectors + inputs);
-  return w + processor->getNumInputs() + processor->getNumOutputs() + 3;
+  x->pProcessor->compute(count, vectors, vectors + inputs);
+  return w + signals + 3;
 }

@@ -54,6 +54,8 @@ struct GlueRecord {
   void* pRegistry;
   dsp* pProcessor;
   float** pVectors;
+  int nInputs;
+  int nOutputs;
 };
 
 inline GlueRecord* recordOf(const movra::host::Instance& instance) {
