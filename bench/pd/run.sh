@@ -97,7 +97,7 @@ awk -v base="$base" -v b="$builtin" -v t="$trivial" -v f="$inlets" -v s="$selvan
   printf "  %-28s %8.3f CPU s   %8.3f ms per voice per audio second   level %s dB\n", n " trivial~", t, ms * pt, lt;
   printf "  %-28s %8.3f CPU s   %8.3f ms per voice per audio second   level %s dB\n", n " sets of 11 sig~", f, ms * pf, lf;
   printf "  %-28s %8.3f CPU s   %8.3f ms per voice per audio second   level %s dB\n", n " selvan~", s, ms * ps, ls;
-  printf "  host and bridge per voice (trivial~): %.3f ms, of which Pd'"'"'s 11 float inlets (sig~) %.3f ms, the bridge and glue %.3f ms\n", ms * pt, ms * pf, ms * (pt - pf);
+  printf "  host and bridge per voice (trivial~): %.3f ms = Pd'"'"'s 11 float inlets (sig~) %.3f ms + the perform call and trivial~'"'"'s copy %.3f ms\n", ms * pt, ms * pf, ms * (pt - pf);
   printf "  selvan~ less the host and bridge (its compute): %.3f ms\n", ms * (ps - pt);
   if (ps > 0) printf "  trivial~ / selvan~, per voice: %.2f\n", pt / ps;
   if (pb > 0) printf "  selvan~ / Pd objects, per voice: %.2f\n", ps / pb;
