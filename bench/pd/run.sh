@@ -26,8 +26,9 @@ for n in "$seconds" "$voices" "$repeats"; do
   [[ $n =~ ^[1-9][0-9]*$ ]] || { echo "run.sh: SECONDS, VOICES and REPEATS are positive whole numbers" >&2; exit 2; }
 done
 command -v pd >/dev/null || { echo "run.sh: pd not found (Debian package puredata-core)" >&2; exit 2; }
-externals=$(cd "$build" 2>/dev/null && pwd)/pd
-benchExternals=$(cd "$build" 2>/dev/null && pwd)/bench/pd/externals
+[[ -d $build ]] || { echo "run.sh: no build directory $build" >&2; exit 2; }
+externals=$(cd "$build" && pwd)/pd
+benchExternals=$(cd "$build" && pwd)/bench/pd/externals
 for f in "$externals/selvan~.pd_linux" "$benchExternals/trivial~.pd_linux"; do
   [[ -f $f ]] || { echo "run.sh: no $f: build the project first" >&2; exit 2; }
 done
