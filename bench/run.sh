@@ -65,6 +65,18 @@ render_seconds() {
   echo "- below 8 samples the per-sample form runs, with the quick wrap and a prefetch of"
   echo "  the table line the next sample will likely read."
   echo
+  echo "The held-parameter figures read their inputs from the same buffers on every"
+  echo "call, as a host reuses each inlet's buffer block after block; the moving ones"
+  echo "read fresh memory each call."
+  echo
+  echo "\`table_lookups\` times the two interpolated sine reads of each sample alone, at"
+  echo "phases worked out beforehand. Each sample of an oscillator at a few hundred hertz"
+  echo "lands on a table line of its own (the table is 256 KiB, a step moves hundreds of"
+  echo "entries), so besides the instructions of the reads the time is bounded by the"
+  echo "rate at which the processor brings lines into its first-level cache, which no"
+  echo "exact form of either voice avoids. \`table_lookups/64/1\` reads one line only: the"
+  echo "instructions alone."
+  echo
   echo "The machine these figures come from may be shared: code limited by instruction"
   echo "throughput (the voices) slows down when neighbours load the processor, while the"
   echo "latency-bound phase step hardly does, so the ratios vary from run to run."
@@ -129,6 +141,8 @@ for build in "$@"; do
     echo "| Figure | selvan~ | korvid~ | Target |"
     echo "|---|---|---|---|"
     echo "| phase_floor, per step | $(fmt "$(get phase_floor ns_per_sample)") ns | | the reference |"
+    echo "| table reads alone, two per sample at the bench phases (\`table_lookups/64/0\`) | $(fmt "$(get table_lookups/64/0 ns_per_sample)") ns ($(fmt "$(get table_lookups/64/0 x_floor)") x floor) | | the reads of a voice |"
+    echo "| the same reads, every one from one table line (\`table_lookups/64/1\`) | $(fmt "$(get table_lookups/64/1 ns_per_sample)") ns ($(fmt "$(get table_lookups/64/1 x_floor)") x floor) | | their instructions alone |"
     row_compute 1 "at most 4 x vector 64"
     row_compute 64 "korvid 0.8 x floor"
     row_compute 512 ""

@@ -36,6 +36,7 @@ VoiceSignals selvanSteadySignals() {
   VoiceSignals s;
   const float held[11] = {220.0f, 1.0f, 0.0f, 0.2f, 1.0f, 110.0f, 1.0f, 0.0f, 0.0f, 200.0f, 1.0f};
   for (int k = 0; k < 11; ++k) s.in[k].assign(kSpan, held[k]);
+  s.reuse = true;
   return s;
 }
 
@@ -46,6 +47,7 @@ VoiceSignals selvanHeldSignals(float modulator, float depth) {
   VoiceSignals s;
   const float held[11] = {220.0f, 1.0f, 0.0f, 0.2f, 1.0f, modulator, 1.0f, 0.0f, 0.0f, depth, 1.0f};
   for (int k = 0; k < 11; ++k) s.in[k].assign(kSpan, held[k]);
+  s.reuse = true;
   return s;
 }
 

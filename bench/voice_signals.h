@@ -13,6 +13,9 @@ struct VoiceSignals {
   std::array<float*, 11> at{};
   float* outAt = nullptr;
   int offset = 0;
+  // Held signals are read from the same buffers every call, as a host
+  // reuses each inlet's buffer block after block; moving signals advance.
+  bool reuse = false;
 
   VoiceSignals() {
     for (auto& v : in) v.assign(kSpan, 0.0f);
@@ -20,7 +23,7 @@ struct VoiceSignals {
 
   // Pointers for the next vector of n samples.
   float** next(int n) {
-    if (offset + n > kSpan) offset = 0;
+    if (reuse || offset + n > kSpan) offset = 0;
     for (int k = 0; k < 11; ++k) at[k] = in[k].data() + offset;
     outAt = out.data() + offset;
     offset += n;
