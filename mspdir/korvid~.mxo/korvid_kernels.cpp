@@ -169,7 +169,7 @@ struct Rule {
     return hn::IfThenElseZero(hn::RebindMask(di, whole), hn::Sub(hn::Set(di, 8), n));
   }
 
-  // Entries e and e + 1 of the envelope tables the lanes pick.
+  // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
   template <class D>
   static HWY_INLINE void EnvelopeEntries(D d, hn::Vec<hn::RebindToSigned<D>> table,
                                          hn::Vec<hn::RebindToSigned<D>> entry, Floats<D>& lo,
@@ -187,6 +187,34 @@ struct Rule {
     }
     lo = hn::Load(d, l);
     hi = hn::Load(d, h);
+  }
+
+  // Whether every lane of v has the bits of its first lane, first.
+  template <class D>
+  static HWY_INLINE bool Uniform(D d, Floats<D> v, float first) {
+    const hn::RebindToSigned<D> di;
+    return hn::AllTrue(di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, first))));
+  }
+
+  // Entries e and e + 1 of the envelope tables that selectors sel pick;
+  // sel0 is the first lane's selector. Where every lane picks the same table
+  // (same selector bits) and the entries lie within one vector from the
+  // first lane's (near, rel the offsets, first that entry), the two vectors
+  // are loaded from that table and the lanes picked from them; otherwise
+  // the entries are read lane by lane.
+  template <class D>
+  static HWY_INLINE void Envelope(D d, Floats<D> sel, float sel0,
+                                  hn::Vec<hn::RebindToSigned<D>> entry, bool near,
+                                  hn::Vec<hn::RebindToSigned<D>> offset, int first, Floats<D>& lo,
+                                  Floats<D>& hi) {
+    if (HWY_LIKELY(near && Uniform(d, sel, sel0))) {
+      const float* t = arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, sel))] + first;
+      const auto rel = hn::IndicesFromVec(d, offset);
+      lo = hn::TableLookupLanes(hn::LoadU(d, t), rel);
+      hi = hn::TableLookupLanes(hn::LoadU(d, t + 1), rel);
+    } else {
+      EnvelopeEntries(d, EnvelopeIndex(d, sel), entry, lo, hi);
+    }
   }
 
   template <class D, class C>
@@ -211,8 +239,28 @@ struct Rule {
     const auto entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
     const auto atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
     Floats<D> aLo, aHi, bLo, bHi;
-    EnvelopeEntries(d, EnvelopeIndex(d, x.at(d, kAmpSelector, j)), entry, aLo, aHi);
-    EnvelopeEntries(d, EnvelopeIndex(d, x.at(d, kIndexSelector, j)), entry, bLo, bHi);
+    const auto ampSel = x.at(d, kAmpSelector, j);
+    const auto indexSel = x.at(d, kIndexSelector, j);
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      const int e = hn::GetLane(entry);
+      const float* a = arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, ampSel))] + e;
+      const float* b = arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, indexSel))] + e;
+      aLo = hn::Set(d, a[0]);
+      aHi = hn::Set(d, a[1]);
+      bLo = hn::Set(d, b[0]);
+      bHi = hn::Set(d, b[1]);
+    } else {
+      // Entries first .. first + n - 1 and the one after are all in the
+      // store: first is at most 99.
+      const hn::RebindToUnsigned<D> du;
+      const int n = static_cast<int>(hn::Lanes(d));
+      const int first = hn::GetLane(entry);
+      const auto offset = hn::Sub(entry, hn::Set(di, first));
+      const bool near = n <= kEnvelopeStride - kEnvelopeSize + 1 &&
+                        hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
+      Envelope(d, ampSel, x.in[kAmpSelector][j], entry, near, offset, first, aLo, aHi);
+      Envelope(d, indexSel, x.in[kIndexSelector][j], entry, near, offset, first, bLo, bHi);
+    }
     const auto ea =
         hn::IfThenElse(atEnd, hn::Mul(w0, aHi), hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi)));
     const auto eb =
