@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "contracts/same_bits-inl.h"
 #include "contracts/voice_engine-inl.h"
 #include "hwy/highway.h"
 #include "korvid.h"
@@ -25,9 +26,12 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using movra::HWY_NAMESPACE::ExactFloor;
 using movra::HWY_NAMESPACE::Floats;
+using movra::HWY_NAMESPACE::SameBits;
+using movra::HWY_NAMESPACE::SameBitsThroughout;
 
 struct Rule {
   using Processor = mydsp;
+  using D1 = hn::CappedTag<float, 1>;
 
   // Input 10 is never read.
   using Inputs = movra::HWY_NAMESPACE::InputVectors;
@@ -39,11 +43,21 @@ struct Rule {
   };
 
   // The note counters of each sample, the one serial stage besides the
-  // phases.
+  // phases, and what holds for a whole chunk, found by Count where a chunk
+  // may have more than one sample (kSurveyed): the table each selector
+  // picks, null where the selector's bits change within the chunk, and
+  // whether the chunk is settled (both selectors, the elapsed count and the
+  // duration each keep their bits), every sample then having the envelope
+  // values ampEnvelope and indexEnvelope.
   template <int kCapacity>
   struct Counters {
+    static constexpr bool kSurveyed = kCapacity > 1;
     HWY_ALIGN int ramp[kCapacity];
     HWY_ALIGN float elapsed[kCapacity];
+    const float* ampTable;
+    const float* indexTable;
+    bool settled;
+    float ampEnvelope, indexEnvelope;
   };
 
   enum Term { kRatioTerm, kIndexTerm, kFreqTerm, kGainTerm, kAmpTerm, kTermCount };
@@ -76,7 +90,18 @@ struct Rule {
                                Counters<kCapacity>& c) {
     const float* reset = x.in[kReset] + start;
     const float* duration = x.in[kDuration] + start;
-    if (kCapacity > 1 && CountInClosedForm(s, reset, duration, len, c)) return;
+    if constexpr (Counters<kCapacity>::kSurveyed) {
+      const bool closed = CountInClosedForm(s, reset, duration, len, c);
+      if (!closed) CountSerially(s, reset, duration, len, c);
+      Survey(x, start, len, closed, c);
+    } else {
+      CountSerially(s, reset, duration, len, c);
+    }
+  }
+
+  template <int kCapacity>
+  static HWY_INLINE void CountSerially(State& s, const float* reset, const float* duration, int len,
+                                       Counters<kCapacity>& c) {
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
     for (int i = 0; i < len; ++i) {
@@ -154,6 +179,30 @@ struct Rule {
     return true;
   }
 
+  // The chunk's tables and, where settled, its envelope values (see
+  // Counters), from the same steps as Prepare's on one lane. In closed form
+  // the durations all have D's bits and the elapsed counts rise to D and
+  // stay there, so they keep their bits exactly where the first is D.
+  template <int kCapacity>
+  static HWY_INLINE void Survey(const Inputs& x, int start, int len, bool closed,
+                                Counters<kCapacity>& c) {
+    const float* amp = x.in[kAmpSelector] + start;
+    const float* index = x.in[kIndexSelector] + start;
+    const float* duration = x.in[kDuration] + start;
+    const D1 d1;
+    c.ampTable = SameBitsThroughout(amp, len) ? TableOf(d1, hn::Set(d1, amp[0])) : nullptr;
+    c.indexTable = SameBitsThroughout(index, len) ? TableOf(d1, hn::Set(d1, index[0])) : nullptr;
+    c.settled = c.ampTable && c.indexTable &&
+                (closed ? SameBits(c.elapsed[0], duration[0])
+                        : SameBitsThroughout(c.elapsed, len) && SameBitsThroughout(duration, len));
+    if (!c.settled) return;
+    Floats<D1> ea, eb;
+    OneLaneEnvelopes(hn::Set(d1, c.elapsed[0]), hn::Set(d1, duration[0]), c.ampTable, c.indexTable,
+                     ea, eb);
+    c.ampEnvelope = hn::GetLane(ea);
+    c.indexEnvelope = hn::GetLane(eb);
+  }
+
   // Index n of the envelope table ftbl<n> that selectors v pick: v in 0..7,
   // compared exactly, picks 8 - v; everything else, NaN included, picks 0.
   // -0 equals 0, so it picks ftbl8.
@@ -167,6 +216,11 @@ struct Rule {
     const auto n = hn::ConvertTo(di, c);
     const auto whole = hn::And(hn::Eq(hn::ConvertTo(d, n), c), hn::Ge(c, hn::Zero(d)));
     return hn::IfThenElseZero(hn::RebindMask(di, whole), hn::Sub(hn::Set(di, 8), n));
+  }
+
+  template <class D>
+  static HWY_INLINE const float* TableOf(D d, Floats<D> v) {
+    return arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, v))];
   }
 
   // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
@@ -189,6 +243,47 @@ struct Rule {
     hi = hn::Load(d, h);
   }
 
+  // Entries e and e + 1 of one table on one lane.
+  template <class D>
+  static HWY_INLINE void OneLaneEntries(D d, const float* table,
+                                        hn::Vec<hn::RebindToSigned<D>> entry, Floats<D>& lo,
+                                        Floats<D>& hi) {
+    const float* p = table + hn::GetLane(entry);
+    lo = hn::Set(d, p[0]);
+    hi = hn::Set(d, p[1]);
+  }
+
+  // Whether the lanes' entries all lie within one vector from the first
+  // lane's (first), offset holding each lane's distance from it. Entries
+  // first .. first + n are then all in the store, first being at most 99.
+  template <class D>
+  static HWY_INLINE bool Near(D d, hn::Vec<hn::RebindToSigned<D>> entry, int& first,
+                              hn::Vec<hn::RebindToSigned<D>>& offset) {
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    const int n = static_cast<int>(hn::Lanes(d));
+    first = hn::GetLane(entry);
+    offset = hn::Sub(entry, hn::Set(di, first));
+    return n <= kEnvelopeStride - kEnvelopeSize + 1 &&
+           hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
+  }
+
+  // Entries e and e + 1 of one table for every lane: where they are near,
+  // from two vectors of the table and the lanes picked from them, otherwise
+  // pair by pair.
+  template <class D>
+  static HWY_INLINE void TableEntries(D d, const float* table, hn::Vec<hn::RebindToSigned<D>> entry,
+                                      bool near, int first, hn::Vec<hn::RebindToSigned<D>> offset,
+                                      Floats<D>& lo, Floats<D>& hi) {
+    if (HWY_LIKELY(near)) {
+      const auto rel = hn::IndicesFromVec(d, offset);
+      lo = hn::TableLookupLanes(hn::LoadU(d, table + first), rel);
+      hi = hn::TableLookupLanes(hn::LoadU(d, table + first + 1), rel);
+    } else {
+      movra::HWY_NAMESPACE::TablePairs(d, table, entry, lo, hi);
+    }
+  }
+
   // Whether every lane of v has the bits of its first lane, first.
   template <class D>
   static HWY_INLINE bool Uniform(D d, Floats<D> v, float first) {
@@ -196,24 +291,111 @@ struct Rule {
     return hn::AllTrue(di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, first))));
   }
 
-  // Entries e and e + 1 of the envelope tables that selectors sel pick;
-  // sel0 is the first lane's selector. Where every lane picks the same table
-  // (same selector bits) and the entries lie within one vector from the
-  // first lane's (near, rel the offsets, first that entry), the two vectors
-  // are loaded from that table and the lanes picked from them; otherwise
-  // the entries are read lane by lane.
+  // Entries e and e + 1 of the tables that selectors sel pick (sel0 the
+  // first lane's): one table read as a whole where all lanes pick it,
+  // otherwise lane by lane.
   template <class D>
-  static HWY_INLINE void Envelope(D d, Floats<D> sel, float sel0,
-                                  hn::Vec<hn::RebindToSigned<D>> entry, bool near,
-                                  hn::Vec<hn::RebindToSigned<D>> offset, int first, Floats<D>& lo,
-                                  Floats<D>& hi) {
-    if (HWY_LIKELY(near && Uniform(d, sel, sel0))) {
-      const float* t = arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, sel))] + first;
-      const auto rel = hn::IndicesFromVec(d, offset);
-      lo = hn::TableLookupLanes(hn::LoadU(d, t), rel);
-      hi = hn::TableLookupLanes(hn::LoadU(d, t + 1), rel);
+  static HWY_INLINE void PickedEntries(D d, Floats<D> sel, float sel0,
+                                       hn::Vec<hn::RebindToSigned<D>> entry, bool near, int first,
+                                       hn::Vec<hn::RebindToSigned<D>> offset, Floats<D>& lo,
+                                       Floats<D>& hi) {
+    if (HWY_LIKELY(Uniform(d, sel, sel0))) {
+      TableEntries(d, TableOf(d, sel), entry, near, first, offset, lo, hi);
     } else {
       EnvelopeEntries(d, EnvelopeIndex(d, sel), entry, lo, hi);
+    }
+  }
+
+  // The envelope position of the lanes' elapsed counts and durations as
+  // the first entry of the pair it reads, whether it reads the second
+  // alone (atEnd), and the two weights.
+  template <class D>
+  static HWY_INLINE void Position(D d, Floats<D> elapsed, Floats<D> duration,
+                                  hn::Vec<hn::RebindToSigned<D>>& entry, hn::Mask<D>& atEnd,
+                                  Floats<D>& w0, Floats<D>& w1) {
+    const hn::RebindToSigned<D> di;
+    const auto zero = hn::Zero(d);
+    const auto hundred = hn::Set(d, 100.0f);
+    // Envelope position x in -0 .. 100: 0 for a negative position; a
+    // duration of 0, a negative one or NaN can give a position beyond 100
+    // or NaN, both taken as 100.
+    const auto p = hn::Div(elapsed, duration);
+    const auto scaled = hn::Mul(p, hundred);
+    const auto pos = hn::IfThenElse(hn::Gt(zero, p), zero,
+                                    hn::IfThenElse(hn::Le(scaled, hundred), scaled, hundred));
+    const auto k = hn::ConvertTo(di, pos);
+    const auto fl = ExactFloor(d, pos);
+    w1 = hn::Sub(pos, fl);
+    w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
+    // Position 100 (k = 100) reads entry 100 alone, as the second of the
+    // pair 99, 100: no entry beyond 100 takes part.
+    entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
+    atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+  }
+
+  // An envelope's value from its entries lo, hi at the position.
+  template <class D>
+  static HWY_INLINE Floats<D> Interpolate(hn::Mask<D> atEnd, Floats<D> w0, Floats<D> w1,
+                                          Floats<D> lo, Floats<D> hi) {
+    return hn::IfThenElse(atEnd, hn::Mul(w0, hi), hn::Add(hn::Mul(w0, lo), hn::Mul(w1, hi)));
+  }
+
+  // The envelope values ea, eb of one lane from tables a and b.
+  static HWY_INLINE void OneLaneEnvelopes(Floats<D1> elapsed, Floats<D1> duration, const float* a,
+                                          const float* b, Floats<D1>& ea, Floats<D1>& eb) {
+    const D1 d1;
+    hn::Vec<hn::RebindToSigned<D1>> entry;
+    hn::Mask<D1> atEnd;
+    Floats<D1> w0, w1, lo, hi;
+    Position(d1, elapsed, duration, entry, atEnd, w0, w1);
+    OneLaneEntries(d1, a, entry, lo, hi);
+    ea = Interpolate<D1>(atEnd, w0, w1, lo, hi);
+    OneLaneEntries(d1, b, entry, lo, hi);
+    eb = Interpolate<D1>(atEnd, w0, w1, lo, hi);
+  }
+
+  // The envelope values of samples j.. (i in the chunk): taken from the
+  // chunk's survey where settled, otherwise each read from the chunk's
+  // tables where the selectors keep their bits over it, from one table per
+  // vector where they do over the vector, or lane by lane.
+  template <class D, class C>
+  static HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& counters, int i,
+                                     Floats<D>& ea, Floats<D>& eb) {
+    if constexpr (C::kSurveyed) {
+      if (counters.settled) {
+        ea = hn::Set(d, counters.ampEnvelope);
+        eb = hn::Set(d, counters.indexEnvelope);
+        return;
+      }
+    }
+    const auto elapsed = hn::LoadU(d, counters.elapsed + i);
+    const auto duration = x.at(d, kDuration, j);
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      OneLaneEnvelopes(elapsed, duration, TableOf(d, x.at(d, kAmpSelector, j)),
+                       TableOf(d, x.at(d, kIndexSelector, j)), ea, eb);
+    } else {
+      hn::Vec<hn::RebindToSigned<D>> entry, offset;
+      hn::Mask<D> atEnd;
+      Floats<D> w0, w1, aLo, aHi, bLo, bHi;
+      Position(d, elapsed, duration, entry, atEnd, w0, w1);
+      int first;
+      const bool near = Near(d, entry, first, offset);
+      bool known = false;
+      if constexpr (C::kSurveyed) {
+        if (counters.ampTable && counters.indexTable) {
+          TableEntries(d, counters.ampTable, entry, near, first, offset, aLo, aHi);
+          TableEntries(d, counters.indexTable, entry, near, first, offset, bLo, bHi);
+          known = true;
+        }
+      }
+      if (!known) {
+        PickedEntries(d, x.at(d, kAmpSelector, j), x.in[kAmpSelector][j], entry, near, first,
+                      offset, aLo, aHi);
+        PickedEntries(d, x.at(d, kIndexSelector, j), x.in[kIndexSelector][j], entry, near, first,
+                      offset, bLo, bHi);
+      }
+      ea = Interpolate<D>(atEnd, w0, w1, aLo, aHi);
+      eb = Interpolate<D>(atEnd, w0, w1, bLo, bHi);
     }
   }
 
@@ -222,49 +404,8 @@ struct Rule {
                                       Floats<D> inv, float* const* terms) {
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
-    const auto hundred = hn::Set(d, 100.0f);
-    // Envelope position x in -0 .. 100: 0 for a negative position; a
-    // duration of 0, a negative one or NaN can give a position beyond 100
-    // or NaN, both taken as 100.
-    const auto p = hn::Div(hn::LoadU(d, counters.elapsed + i), x.at(d, kDuration, j));
-    const auto scaled = hn::Mul(p, hundred);
-    const auto pos = hn::IfThenElse(hn::Gt(zero, p), zero,
-                                    hn::IfThenElse(hn::Le(scaled, hundred), scaled, hundred));
-    const auto k = hn::ConvertTo(di, pos);
-    const auto fl = ExactFloor(d, pos);
-    const auto w1 = hn::Sub(pos, fl);
-    const auto w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
-    // Position 100 (k = 100) reads entry 100 alone, as the second of the
-    // pair 99, 100: no entry beyond 100 takes part.
-    const auto entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
-    const auto atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
-    Floats<D> aLo, aHi, bLo, bHi;
-    const auto ampSel = x.at(d, kAmpSelector, j);
-    const auto indexSel = x.at(d, kIndexSelector, j);
-    if constexpr (hn::MaxLanes(D()) == 1) {
-      const int e = hn::GetLane(entry);
-      const float* a = arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, ampSel))] + e;
-      const float* b = arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, indexSel))] + e;
-      aLo = hn::Set(d, a[0]);
-      aHi = hn::Set(d, a[1]);
-      bLo = hn::Set(d, b[0]);
-      bHi = hn::Set(d, b[1]);
-    } else {
-      // Entries first .. first + n - 1 and the one after are all in the
-      // store: first is at most 99.
-      const hn::RebindToUnsigned<D> du;
-      const int n = static_cast<int>(hn::Lanes(d));
-      const int first = hn::GetLane(entry);
-      const auto offset = hn::Sub(entry, hn::Set(di, first));
-      const bool near = n <= kEnvelopeStride - kEnvelopeSize + 1 &&
-                        hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
-      Envelope(d, ampSel, x.in[kAmpSelector][j], entry, near, offset, first, aLo, aHi);
-      Envelope(d, indexSel, x.in[kIndexSelector][j], entry, near, offset, first, bLo, bHi);
-    }
-    const auto ea =
-        hn::IfThenElse(atEnd, hn::Mul(w0, aHi), hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi)));
-    const auto eb =
-        hn::IfThenElse(atEnd, hn::Mul(w0, bHi), hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi)));
+    Floats<D> ea, eb;
+    EnvelopesAt(d, x, j, counters, i, ea, eb);
     const auto low = x.at(d, kIndexLow, j);
     const auto freq = hn::Mul(x.at(d, kCarrier, j), x.at(d, kCarrierScale, j));
     const auto ratio = x.at(d, kRatio, j);
