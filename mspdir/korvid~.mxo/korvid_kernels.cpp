@@ -84,27 +84,48 @@ struct Rule {
 
   // Ramp counter and elapsed count of samples start .. start + len - 1. The
   // reset holds the note for every value that does not truncate to 0, so the
-  // pairs are only ever indexed by 0 or 1.
+  // pairs are only ever indexed by 0 or 1. A chunk is counted sample by
+  // sample up to its last held sample and from there in closed form where
+  // that is exact.
   template <int kCapacity>
   static HWY_INLINE void Count(State& s, const Inputs& x, int start, int len,
                                Counters<kCapacity>& c) {
     const float* reset = x.in[kReset] + start;
     const float* duration = x.in[kDuration] + start;
     if constexpr (Counters<kCapacity>::kSurveyed) {
-      const bool closed = CountInClosedForm(s, reset, duration, len, c);
-      if (!closed) CountSerially(s, reset, duration, len, c);
-      Survey(x, start, len, closed, c);
+      const int from = LastHold(reset, len) + 1;
+      CountSerially(s, reset, duration, 0, from, c);
+      const bool closed = from < len && CountInClosedForm(s, duration, from, len, c);
+      if (!closed) CountSerially(s, reset, duration, from, len, c);
+      Survey(x, start, len, closed && from == 0, c);
     } else {
-      CountSerially(s, reset, duration, len, c);
+      CountSerially(s, reset, duration, 0, len, c);
     }
   }
 
+  // Index of the last sample of reset[0 .. len) that holds the note, -1
+  // where none does.
+  static HWY_INLINE int LastHold(const float* reset, int len) {
+    const hn::ScalableTag<float> df;
+    const int n = static_cast<int>(hn::Lanes(df));
+    int i = len;
+    for (; i >= n; i -= n) {
+      const auto r = hn::LoadU(df, reset + i - n);
+      if (!hn::AllTrue(df, hn::And(hn::Gt(r, hn::Set(df, -1.0f)), hn::Lt(r, hn::Set(df, 1.0f)))))
+        break;
+    }
+    for (int k = i - 1; k >= 0; --k)
+      if (!(reset[k] > -1.0f && reset[k] < 1.0f)) return k;
+    return -1;
+  }
+
+  // Samples from .. to - 1, one after the other.
   template <int kCapacity>
-  static HWY_INLINE void CountSerially(State& s, const float* reset, const float* duration, int len,
-                                       Counters<kCapacity>& c) {
+  static HWY_INLINE void CountSerially(State& s, const float* reset, const float* duration,
+                                       int from, int to, Counters<kCapacity>& c) {
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
-    for (int i = 0; i < len; ++i) {
+    for (int i = from; i < to; ++i) {
       const bool hold = !(reset[i] > -1.0f && reset[i] < 1.0f);
       const int next = ramp + 1;
       rampCounting = next < 101 ? next : 100;
@@ -121,61 +142,47 @@ struct Rule {
     s.elapsedCounting = elapsedCounting;
   }
 
-  // The counters of a run without a serial loop, where that gives their
-  // values bit for bit: no sample resets, the duration D keeps its bits and
-  // is a finite number from 1 on, and e0 + 1, ..., e0 + len are all exact
-  // (e0 >= 0, e0 + len exact below 2^24). The ramp of sample i is then
-  // min(ramp0 + i + 1, 100) and the elapsed count D < e0 + i + 1 ? D :
-  // e0 + i + 1: once cut to D the count stays D, as D < D + 1. Returns
-  // false, having written nothing, where the conditions fail.
+  // The counters of samples from .. to - 1, none of which resets, without
+  // a serial loop, where that gives their values bit for bit: the duration
+  // D keeps its bits and is a finite number from 1 on, and e0 + 1, ...,
+  // e0 + m are all exact (e0 >= 0, e0 + m exact below 2^24, m = to - from).
+  // The ramp of sample from + i is then min(ramp0 + i + 1, 100) and the
+  // elapsed count D < e0 + i + 1 ? D : e0 + i + 1: once cut to D the count
+  // stays D, as D < D + 1. Returns false, having written nothing, where the
+  // conditions fail.
   template <int kCapacity>
-  static HWY_INLINE bool CountInClosedForm(State& s, const float* reset, const float* duration,
-                                           int len, Counters<kCapacity>& c) {
+  static HWY_INLINE bool CountInClosedForm(State& s, const float* duration, int from, int to,
+                                           Counters<kCapacity>& c) {
+    const int m = to - from;
     const float e0 = s.elapsed;
-    const float d = duration[0];
-    const float last = e0 + static_cast<float>(len);
+    const float d = duration[from];
+    const float last = e0 + static_cast<float>(m);
     if (!(e0 >= 0.0f && last < 16777216.0f && d >= 1.0f && d < 3.0e38f && s.ramp <= 100 &&
-          static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(len)))
+          static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(m) &&
+          SameBitsThroughout(duration + from, m)))
       return false;
-    // Every duration with D's bits, every reset within (-1, 1).
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const int n = static_cast<int>(hn::Lanes(df));
-    const auto held = hn::BitCast(di, hn::Set(df, d));
-    auto off = hn::Zero(di);
-    int i = 0;
-    for (; i + n <= len; i += n) {
-      const auto r = hn::LoadU(df, reset + i);
-      const auto running = hn::And(hn::Gt(r, hn::Set(df, -1.0f)), hn::Lt(r, hn::Set(df, 1.0f)));
-      off = hn::Or(off,
-                   hn::VecFromMask(di, hn::Ne(hn::BitCast(di, hn::LoadU(df, duration + i)), held)));
-      off = hn::Or(off, hn::BitCast(di, hn::VecFromMask(df, hn::Not(running))));
-    }
-    bool counting = hn::AllTrue(di, hn::Eq(off, hn::Zero(di)));
-    for (; i < len; ++i) {
-      uint32_t b, bits;
-      std::memcpy(&b, duration + i, sizeof b);
-      std::memcpy(&bits, &d, sizeof bits);
-      counting &= (b == bits) & (reset[i] > -1.0f) & (reset[i] < 1.0f);
-    }
-    if (!counting) return false;
+    int* ramps = c.ramp + from;
+    float* counts = c.elapsed + from;
     // step holds i + 1 in every lane; built once, as Iota goes through memory.
     auto step = hn::Iota(di, 1);
     const auto dv = hn::Set(df, d);
-    i = 0;
-    for (; i + n <= len; i += n, step = hn::Add(step, hn::Set(di, n))) {
-      hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, c.ramp + i);
+    int i = 0;
+    for (; i + n <= m; i += n, step = hn::Add(step, hn::Set(di, n))) {
+      hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, ramps + i);
       const auto elapsed = hn::Add(hn::Set(df, e0), hn::ConvertTo(df, step));
-      hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, c.elapsed + i);
+      hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, counts + i);
     }
-    for (; i < len; ++i) {
+    for (; i < m; ++i) {
       const int ramp = s.ramp + i + 1;
-      c.ramp[i] = ramp < 101 ? ramp : 100;
+      ramps[i] = ramp < 101 ? ramp : 100;
       const float elapsed = e0 + static_cast<float>(i + 1);
-      c.elapsed[i] = d < elapsed ? d : elapsed;
+      counts[i] = d < elapsed ? d : elapsed;
     }
-    s.ramp = s.rampCounting = c.ramp[len - 1];
-    s.elapsed = s.elapsedCounting = c.elapsed[len - 1];
+    s.ramp = s.rampCounting = ramps[m - 1];
+    s.elapsed = s.elapsedCounting = counts[m - 1];
     return true;
   }
 
