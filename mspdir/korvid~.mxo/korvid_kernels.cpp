@@ -330,8 +330,12 @@ struct Rule {
     const auto scaled = hn::Mul(p, hundred);
     const auto pos = hn::IfThenElse(hn::Gt(zero, p), zero,
                                     hn::IfThenElse(hn::Le(scaled, hundred), scaled, hundred));
-    const auto k = hn::ConvertTo(di, pos);
+    // pos is -0 or lies in 0 .. 100, so k = trunc(pos) = floor(pos), read
+    // from the bits of floor(pos) + 2^23 (exact), cheaper than a conversion
+    // that guards against overflow.
     const auto fl = ExactFloor(d, pos);
+    const auto k =
+        hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
     w1 = hn::Sub(pos, fl);
     w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
     // Position 100 (k = 100) reads entry 100 alone, as the second of the
@@ -361,41 +365,32 @@ struct Rule {
     eb = Interpolate<D1>(atEnd, w0, w1, lo, hi);
   }
 
-  // The envelope values of samples j.. (i in the chunk): taken from the
-  // chunk's survey where settled, otherwise each read from the chunk's
-  // tables where the selectors keep their bits over it, from one table per
-  // vector where they do over the vector, or lane by lane.
-  template <class D, class C>
-  static HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& counters, int i,
-                                     Floats<D>& ea, Floats<D>& eb) {
-    if constexpr (C::kSurveyed) {
-      if (counters.settled) {
-        ea = hn::Set(d, counters.ampEnvelope);
-        eb = hn::Set(d, counters.indexEnvelope);
-        return;
-      }
-    }
-    const auto elapsed = hn::LoadU(d, counters.elapsed + i);
+  // The envelope values of samples j.. from their elapsed counts (at
+  // elapsed): read from the tables a and b where kKnown (those of the whole
+  // chunk), otherwise from one table per vector where the lanes' selectors
+  // keep their bits over it, or lane by lane.
+  template <bool kKnown, class D>
+  static HWY_INLINE void EnvelopesOf(D d, const Inputs& x, int j, const float* elapsed,
+                                     const float* a, const float* b, Floats<D>& ea, Floats<D>& eb) {
+    const auto e = hn::LoadU(d, elapsed);
     const auto duration = x.at(d, kDuration, j);
     if constexpr (hn::MaxLanes(D()) == 1) {
-      OneLaneEnvelopes(elapsed, duration, TableOf(d, x.at(d, kAmpSelector, j)),
-                       TableOf(d, x.at(d, kIndexSelector, j)), ea, eb);
+      if constexpr (!kKnown) {
+        a = TableOf(d, x.at(d, kAmpSelector, j));
+        b = TableOf(d, x.at(d, kIndexSelector, j));
+      }
+      OneLaneEnvelopes(e, duration, a, b, ea, eb);
     } else {
       hn::Vec<hn::RebindToSigned<D>> entry, offset;
       hn::Mask<D> atEnd;
       Floats<D> w0, w1, aLo, aHi, bLo, bHi;
-      Position(d, elapsed, duration, entry, atEnd, w0, w1);
+      Position(d, e, duration, entry, atEnd, w0, w1);
       int first;
       const bool near = Near(d, entry, first, offset);
-      bool known = false;
-      if constexpr (C::kSurveyed) {
-        if (counters.ampTable && counters.indexTable) {
-          TableEntries(d, counters.ampTable, entry, near, first, offset, aLo, aHi);
-          TableEntries(d, counters.indexTable, entry, near, first, offset, bLo, bHi);
-          known = true;
-        }
-      }
-      if (!known) {
+      if constexpr (kKnown) {
+        TableEntries(d, a, entry, near, first, offset, aLo, aHi);
+        TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+      } else {
         PickedEntries(d, x.at(d, kAmpSelector, j), x.in[kAmpSelector][j], entry, near, first,
                       offset, aLo, aHi);
         PickedEntries(d, x.at(d, kIndexSelector, j), x.in[kIndexSelector][j], entry, near, first,
@@ -404,6 +399,27 @@ struct Rule {
       ea = Interpolate<D>(atEnd, w0, w1, aLo, aHi);
       eb = Interpolate<D>(atEnd, w0, w1, bLo, bHi);
     }
+  }
+
+  // The envelope values of samples j.. (i in the chunk): those the chunk's
+  // survey found where it is settled, otherwise from the chunk's tables
+  // where it has them.
+  template <class D, class C>
+  static HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& counters, int i,
+                                     Floats<D>& ea, Floats<D>& eb) {
+    const float* elapsed = counters.elapsed + i;
+    if constexpr (C::kSurveyed) {
+      if (counters.settled) {
+        ea = hn::Set(d, counters.ampEnvelope);
+        eb = hn::Set(d, counters.indexEnvelope);
+        return;
+      }
+      if (counters.ampTable && counters.indexTable) {
+        EnvelopesOf<true>(d, x, j, elapsed, counters.ampTable, counters.indexTable, ea, eb);
+        return;
+      }
+    }
+    EnvelopesOf<false>(d, x, j, elapsed, nullptr, nullptr, ea, eb);
   }
 
   template <class D, class C>
