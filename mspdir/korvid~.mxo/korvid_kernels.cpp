@@ -197,8 +197,8 @@ struct Rule {
     const float* index = x.in[kIndexSelector] + start;
     const float* duration = x.in[kDuration] + start;
     const D1 d1;
-    c.ampTable = SameBitsThroughout(amp, len) ? TableOf(d1, hn::Set(d1, amp[0])) : nullptr;
-    c.indexTable = SameBitsThroughout(index, len) ? TableOf(d1, hn::Set(d1, index[0])) : nullptr;
+    c.ampTable = SameBitsThroughout(amp, len) ? TableOf(amp[0]) : nullptr;
+    c.indexTable = SameBitsThroughout(index, len) ? TableOf(index[0]) : nullptr;
     c.settled = c.ampTable && c.indexTable &&
                 (closed ? SameBits(c.elapsed[0], duration[0])
                         : SameBitsThroughout(c.elapsed, len) && SameBitsThroughout(duration, len));
@@ -225,9 +225,15 @@ struct Rule {
     return hn::IfThenElseZero(hn::RebindMask(di, whole), hn::Sub(hn::Set(di, 8), n));
   }
 
-  template <class D>
-  static HWY_INLINE const float* TableOf(D d, Floats<D> v) {
-    return arithmetic::kEnvelopeTables[hn::GetLane(EnvelopeIndex(d, v))];
+  // The table that one selector v picks, by EnvelopeIndex's comparisons in
+  // scalar steps.
+  static HWY_INLINE const float* TableOf(float v) {
+    int n = 0;
+    if (v >= 0.0f && v <= 7.0f) {
+      const int whole = static_cast<int>(v);
+      if (static_cast<float>(whole) == v) n = 8 - whole;
+    }
+    return arithmetic::kEnvelopeTables[n];
   }
 
   // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
@@ -307,7 +313,7 @@ struct Rule {
                                        hn::Vec<hn::RebindToSigned<D>> offset, Floats<D>& lo,
                                        Floats<D>& hi) {
     if (HWY_LIKELY(Uniform(d, sel, sel0))) {
-      TableEntries(d, TableOf(d, sel), entry, near, first, offset, lo, hi);
+      TableEntries(d, TableOf(sel0), entry, near, first, offset, lo, hi);
     } else {
       EnvelopeEntries(d, EnvelopeIndex(d, sel), entry, lo, hi);
     }
@@ -376,8 +382,8 @@ struct Rule {
     const auto duration = x.at(d, kDuration, j);
     if constexpr (hn::MaxLanes(D()) == 1) {
       if constexpr (!kKnown) {
-        a = TableOf(d, x.at(d, kAmpSelector, j));
-        b = TableOf(d, x.at(d, kIndexSelector, j));
+        a = TableOf(x.in[kAmpSelector][j]);
+        b = TableOf(x.in[kIndexSelector][j]);
       }
       OneLaneEnvelopes(e, duration, a, b, ea, eb);
     } else {
