@@ -7,6 +7,10 @@ namespace korvid {
 
 constexpr int kEnvelopeCount = 9;
 constexpr int kEnvelopeSize = 101;  // positions 0..100, nothing beyond
+// Floats each table takes in store: entries 0..100 and room after them, so
+// that a whole vector of entries may be loaded from any entry up to 99
+// (vectors of up to 28 floats).
+constexpr int kEnvelopeStride = 128;
 
 // Writes entries 0..100 of envelope `envelope` (0..8) into `table`.
 void fillEnvelopeTable(int envelope, float* table);

@@ -7,7 +7,7 @@
 
 namespace korvid {
 
-float mydsp::sEnvelopeStore[kEnvelopeCount][kEnvelopeSize];
+float mydsp::sEnvelopeStore[kEnvelopeCount][kEnvelopeStride];
 float mydsp::sSineStore[movra::kSineTableSize];
 const float* const mydsp::ftbl0 = sEnvelopeStore[0];
 const float* const mydsp::ftbl1 = sEnvelopeStore[1];

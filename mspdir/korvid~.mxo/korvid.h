@@ -52,7 +52,7 @@ inline constexpr movra::InletInfo kInlets[kInletCount] = {
 
 class mydsp : public dsp {
   // The tables' storage, written only by fillTables.
-  static float sEnvelopeStore[kEnvelopeCount][kEnvelopeSize];
+  static float sEnvelopeStore[kEnvelopeCount][kEnvelopeStride];
   static float sSineStore[movra::kSineTableSize];
 
  public:

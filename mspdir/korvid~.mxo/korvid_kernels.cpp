@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "contracts/same_bits-inl.h"
 #include "contracts/voice_engine-inl.h"
 #include "hwy/highway.h"
 #include "korvid.h"
@@ -25,9 +26,12 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 using movra::HWY_NAMESPACE::ExactFloor;
 using movra::HWY_NAMESPACE::Floats;
+using movra::HWY_NAMESPACE::SameBits;
+using movra::HWY_NAMESPACE::SameBitsThroughout;
 
 struct Rule {
   using Processor = mydsp;
+  using D1 = hn::CappedTag<float, 1>;
 
   // Input 10 is never read.
   using Inputs = movra::HWY_NAMESPACE::InputVectors;
@@ -39,11 +43,21 @@ struct Rule {
   };
 
   // The note counters of each sample, the one serial stage besides the
-  // phases.
+  // phases, and what holds for a whole chunk, found by Count where a chunk
+  // may have more than one sample (kSurveyed): the table each selector
+  // picks, null where the selector's bits change within the chunk, and
+  // whether the chunk is settled (both selectors, the elapsed count and the
+  // duration each keep their bits), every sample then having the envelope
+  // values ampEnvelope and indexEnvelope.
   template <int kCapacity>
   struct Counters {
+    static constexpr bool kSurveyed = kCapacity > 1;
     HWY_ALIGN int ramp[kCapacity];
     HWY_ALIGN float elapsed[kCapacity];
+    const float* ampTable;
+    const float* indexTable;
+    bool settled;
+    float ampEnvelope, indexEnvelope;
   };
 
   enum Term { kRatioTerm, kIndexTerm, kFreqTerm, kGainTerm, kAmpTerm, kTermCount };
@@ -70,16 +84,48 @@ struct Rule {
 
   // Ramp counter and elapsed count of samples start .. start + len - 1. The
   // reset holds the note for every value that does not truncate to 0, so the
-  // pairs are only ever indexed by 0 or 1.
+  // pairs are only ever indexed by 0 or 1. A chunk is counted sample by
+  // sample up to its last held sample and from there in closed form where
+  // that is exact.
   template <int kCapacity>
   static HWY_INLINE void Count(State& s, const Inputs& x, int start, int len,
                                Counters<kCapacity>& c) {
     const float* reset = x.in[kReset] + start;
     const float* duration = x.in[kDuration] + start;
-    if (kCapacity > 1 && CountInClosedForm(s, reset, duration, len, c)) return;
+    if constexpr (Counters<kCapacity>::kSurveyed) {
+      const int from = LastHold(reset, len) + 1;
+      CountSerially(s, reset, duration, 0, from, c);
+      const bool closed = from < len && CountInClosedForm(s, duration, from, len, c);
+      if (!closed) CountSerially(s, reset, duration, from, len, c);
+      Survey(x, start, len, closed && from == 0, c);
+    } else {
+      CountSerially(s, reset, duration, 0, len, c);
+    }
+  }
+
+  // Index of the last sample of reset[0 .. len) that holds the note, -1
+  // where none does.
+  static HWY_INLINE int LastHold(const float* reset, int len) {
+    const hn::ScalableTag<float> df;
+    const int n = static_cast<int>(hn::Lanes(df));
+    int i = len;
+    for (; i >= n; i -= n) {
+      const auto r = hn::LoadU(df, reset + i - n);
+      if (!hn::AllTrue(df, hn::And(hn::Gt(r, hn::Set(df, -1.0f)), hn::Lt(r, hn::Set(df, 1.0f)))))
+        break;
+    }
+    for (int k = i - 1; k >= 0; --k)
+      if (!(reset[k] > -1.0f && reset[k] < 1.0f)) return k;
+    return -1;
+  }
+
+  // Samples from .. to - 1, one after the other.
+  template <int kCapacity>
+  static HWY_INLINE void CountSerially(State& s, const float* reset, const float* duration,
+                                       int from, int to, Counters<kCapacity>& c) {
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
-    for (int i = 0; i < len; ++i) {
+    for (int i = from; i < to; ++i) {
       const bool hold = !(reset[i] > -1.0f && reset[i] < 1.0f);
       const int next = ramp + 1;
       rampCounting = next < 101 ? next : 100;
@@ -96,62 +142,72 @@ struct Rule {
     s.elapsedCounting = elapsedCounting;
   }
 
-  // The counters of a run without a serial loop, where that gives their
-  // values bit for bit: no sample resets, the duration D keeps its bits and
-  // is a finite number from 1 on, and e0 + 1, ..., e0 + len are all exact
-  // (e0 >= 0, e0 + len exact below 2^24). The ramp of sample i is then
-  // min(ramp0 + i + 1, 100) and the elapsed count D < e0 + i + 1 ? D :
-  // e0 + i + 1: once cut to D the count stays D, as D < D + 1. Returns
-  // false, having written nothing, where the conditions fail.
+  // The counters of samples from .. to - 1, none of which resets, without
+  // a serial loop, where that gives their values bit for bit: the duration
+  // D keeps its bits and is a finite number from 1 on, and e0 + 1, ...,
+  // e0 + m are all exact (e0 >= 0, e0 + m exact below 2^24, m = to - from).
+  // The ramp of sample from + i is then min(ramp0 + i + 1, 100) and the
+  // elapsed count D < e0 + i + 1 ? D : e0 + i + 1: once cut to D the count
+  // stays D, as D < D + 1. Returns false, having written nothing, where the
+  // conditions fail.
   template <int kCapacity>
-  static HWY_INLINE bool CountInClosedForm(State& s, const float* reset, const float* duration,
-                                           int len, Counters<kCapacity>& c) {
+  static HWY_INLINE bool CountInClosedForm(State& s, const float* duration, int from, int to,
+                                           Counters<kCapacity>& c) {
+    const int m = to - from;
     const float e0 = s.elapsed;
-    const float d = duration[0];
-    const float last = e0 + static_cast<float>(len);
+    const float d = duration[from];
+    const float last = e0 + static_cast<float>(m);
     if (!(e0 >= 0.0f && last < 16777216.0f && d >= 1.0f && d < 3.0e38f && s.ramp <= 100 &&
-          static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(len)))
+          static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(m) &&
+          SameBitsThroughout(duration + from, m)))
       return false;
-    // Every duration with D's bits, every reset within (-1, 1).
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const int n = static_cast<int>(hn::Lanes(df));
-    const auto held = hn::BitCast(di, hn::Set(df, d));
-    auto off = hn::Zero(di);
-    int i = 0;
-    for (; i + n <= len; i += n) {
-      const auto r = hn::LoadU(df, reset + i);
-      const auto running = hn::And(hn::Gt(r, hn::Set(df, -1.0f)), hn::Lt(r, hn::Set(df, 1.0f)));
-      off = hn::Or(off,
-                   hn::VecFromMask(di, hn::Ne(hn::BitCast(di, hn::LoadU(df, duration + i)), held)));
-      off = hn::Or(off, hn::BitCast(di, hn::VecFromMask(df, hn::Not(running))));
-    }
-    bool counting = hn::AllTrue(di, hn::Eq(off, hn::Zero(di)));
-    for (; i < len; ++i) {
-      uint32_t b, bits;
-      std::memcpy(&b, duration + i, sizeof b);
-      std::memcpy(&bits, &d, sizeof bits);
-      counting &= (b == bits) & (reset[i] > -1.0f) & (reset[i] < 1.0f);
-    }
-    if (!counting) return false;
+    int* ramps = c.ramp + from;
+    float* counts = c.elapsed + from;
     // step holds i + 1 in every lane; built once, as Iota goes through memory.
     auto step = hn::Iota(di, 1);
     const auto dv = hn::Set(df, d);
-    i = 0;
-    for (; i + n <= len; i += n, step = hn::Add(step, hn::Set(di, n))) {
-      hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, c.ramp + i);
+    int i = 0;
+    for (; i + n <= m; i += n, step = hn::Add(step, hn::Set(di, n))) {
+      hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, ramps + i);
       const auto elapsed = hn::Add(hn::Set(df, e0), hn::ConvertTo(df, step));
-      hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, c.elapsed + i);
+      hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, counts + i);
     }
-    for (; i < len; ++i) {
+    for (; i < m; ++i) {
       const int ramp = s.ramp + i + 1;
-      c.ramp[i] = ramp < 101 ? ramp : 100;
+      ramps[i] = ramp < 101 ? ramp : 100;
       const float elapsed = e0 + static_cast<float>(i + 1);
-      c.elapsed[i] = d < elapsed ? d : elapsed;
+      counts[i] = d < elapsed ? d : elapsed;
     }
-    s.ramp = s.rampCounting = c.ramp[len - 1];
-    s.elapsed = s.elapsedCounting = c.elapsed[len - 1];
+    s.ramp = s.rampCounting = ramps[m - 1];
+    s.elapsed = s.elapsedCounting = counts[m - 1];
     return true;
+  }
+
+  // The chunk's tables and, where settled, its envelope values (see
+  // Counters), from the same steps as Prepare's on one lane. In closed form
+  // the durations all have D's bits and the elapsed counts rise to D and
+  // stay there, so they keep their bits exactly where the first is D.
+  template <int kCapacity>
+  static HWY_INLINE void Survey(const Inputs& x, int start, int len, bool closed,
+                                Counters<kCapacity>& c) {
+    const float* amp = x.in[kAmpSelector] + start;
+    const float* index = x.in[kIndexSelector] + start;
+    const float* duration = x.in[kDuration] + start;
+    const D1 d1;
+    c.ampTable = SameBitsThroughout(amp, len) ? TableOf(amp[0]) : nullptr;
+    c.indexTable = SameBitsThroughout(index, len) ? TableOf(index[0]) : nullptr;
+    c.settled = c.ampTable && c.indexTable &&
+                (closed ? SameBits(c.elapsed[0], duration[0])
+                        : SameBitsThroughout(c.elapsed, len) && SameBitsThroughout(duration, len));
+    if (!c.settled) return;
+    Floats<D1> ea, eb;
+    OneLaneEnvelopes(hn::Set(d1, c.elapsed[0]), hn::Set(d1, duration[0]), c.ampTable, c.indexTable,
+                     ea, eb);
+    c.ampEnvelope = hn::GetLane(ea);
+    c.indexEnvelope = hn::GetLane(eb);
   }
 
   // Index n of the envelope table ftbl<n> that selectors v pick: v in 0..7,
@@ -169,7 +225,18 @@ struct Rule {
     return hn::IfThenElseZero(hn::RebindMask(di, whole), hn::Sub(hn::Set(di, 8), n));
   }
 
-  // Entries e and e + 1 of the envelope tables the lanes pick.
+  // The table that one selector v picks, by EnvelopeIndex's comparisons in
+  // scalar steps.
+  static HWY_INLINE const float* TableOf(float v) {
+    int n = 0;
+    if (v >= 0.0f && v <= 7.0f) {
+      const int whole = static_cast<int>(v);
+      if (static_cast<float>(whole) == v) n = 8 - whole;
+    }
+    return arithmetic::kEnvelopeTables[n];
+  }
+
+  // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
   template <class D>
   static HWY_INLINE void EnvelopeEntries(D d, hn::Vec<hn::RebindToSigned<D>> table,
                                          hn::Vec<hn::RebindToSigned<D>> entry, Floats<D>& lo,
@@ -189,34 +256,185 @@ struct Rule {
     hi = hn::Load(d, h);
   }
 
-  template <class D, class C>
-  static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& counters, int i,
-                                      Floats<D> inv, float* const* terms) {
+  // Entries e and e + 1 of one table on one lane.
+  template <class D>
+  static HWY_INLINE void OneLaneEntries(D d, const float* table,
+                                        hn::Vec<hn::RebindToSigned<D>> entry, Floats<D>& lo,
+                                        Floats<D>& hi) {
+    const float* p = table + hn::GetLane(entry);
+    lo = hn::Set(d, p[0]);
+    hi = hn::Set(d, p[1]);
+  }
+
+  // Whether the lanes' entries all lie within one vector from the first
+  // lane's (first), offset holding each lane's distance from it. Entries
+  // first .. first + n are then all in the store, first being at most 99.
+  template <class D>
+  static HWY_INLINE bool Near(D d, hn::Vec<hn::RebindToSigned<D>> entry, int& first,
+                              hn::Vec<hn::RebindToSigned<D>>& offset) {
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    const int n = static_cast<int>(hn::Lanes(d));
+    first = hn::GetLane(entry);
+    offset = hn::Sub(entry, hn::Set(di, first));
+    return n <= kEnvelopeStride - kEnvelopeSize + 1 &&
+           hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
+  }
+
+  // Entries e and e + 1 of one table for every lane: where they are near,
+  // from two vectors of the table and the lanes picked from them, otherwise
+  // pair by pair.
+  template <class D>
+  static HWY_INLINE void TableEntries(D d, const float* table, hn::Vec<hn::RebindToSigned<D>> entry,
+                                      bool near, int first, hn::Vec<hn::RebindToSigned<D>> offset,
+                                      Floats<D>& lo, Floats<D>& hi) {
+    if (HWY_LIKELY(near)) {
+      const auto rel = hn::IndicesFromVec(d, offset);
+      lo = hn::TableLookupLanes(hn::LoadU(d, table + first), rel);
+      hi = hn::TableLookupLanes(hn::LoadU(d, table + first + 1), rel);
+    } else {
+      movra::HWY_NAMESPACE::TablePairs(d, table, entry, lo, hi);
+    }
+  }
+
+  // Whether every lane of v has the bits of its first lane, first.
+  template <class D>
+  static HWY_INLINE bool Uniform(D d, Floats<D> v, float first) {
+    const hn::RebindToSigned<D> di;
+    return hn::AllTrue(di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, first))));
+  }
+
+  // Entries e and e + 1 of the tables that selectors sel pick (sel0 the
+  // first lane's): one table read as a whole where all lanes pick it,
+  // otherwise lane by lane.
+  template <class D>
+  static HWY_INLINE void PickedEntries(D d, Floats<D> sel, float sel0,
+                                       hn::Vec<hn::RebindToSigned<D>> entry, bool near, int first,
+                                       hn::Vec<hn::RebindToSigned<D>> offset, Floats<D>& lo,
+                                       Floats<D>& hi) {
+    if (HWY_LIKELY(Uniform(d, sel, sel0))) {
+      TableEntries(d, TableOf(sel0), entry, near, first, offset, lo, hi);
+    } else {
+      EnvelopeEntries(d, EnvelopeIndex(d, sel), entry, lo, hi);
+    }
+  }
+
+  // The envelope position of the lanes' elapsed counts and durations as
+  // the first entry of the pair it reads, whether it reads the second
+  // alone (atEnd), and the two weights.
+  template <class D>
+  static HWY_INLINE void Position(D d, Floats<D> elapsed, Floats<D> duration,
+                                  hn::Vec<hn::RebindToSigned<D>>& entry, hn::Mask<D>& atEnd,
+                                  Floats<D>& w0, Floats<D>& w1) {
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
     const auto hundred = hn::Set(d, 100.0f);
     // Envelope position x in -0 .. 100: 0 for a negative position; a
     // duration of 0, a negative one or NaN can give a position beyond 100
     // or NaN, both taken as 100.
-    const auto p = hn::Div(hn::LoadU(d, counters.elapsed + i), x.at(d, kDuration, j));
+    const auto p = hn::Div(elapsed, duration);
     const auto scaled = hn::Mul(p, hundred);
     const auto pos = hn::IfThenElse(hn::Gt(zero, p), zero,
                                     hn::IfThenElse(hn::Le(scaled, hundred), scaled, hundred));
-    const auto k = hn::ConvertTo(di, pos);
+    // pos is -0 or lies in 0 .. 100, so k = trunc(pos) = floor(pos), read
+    // from the bits of floor(pos) + 2^23 (exact), cheaper than a conversion
+    // that guards against overflow.
     const auto fl = ExactFloor(d, pos);
-    const auto w1 = hn::Sub(pos, fl);
-    const auto w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
+    const auto k =
+        hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+    w1 = hn::Sub(pos, fl);
+    w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
     // Position 100 (k = 100) reads entry 100 alone, as the second of the
     // pair 99, 100: no entry beyond 100 takes part.
-    const auto entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
-    const auto atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
-    Floats<D> aLo, aHi, bLo, bHi;
-    EnvelopeEntries(d, EnvelopeIndex(d, x.at(d, kAmpSelector, j)), entry, aLo, aHi);
-    EnvelopeEntries(d, EnvelopeIndex(d, x.at(d, kIndexSelector, j)), entry, bLo, bHi);
-    const auto ea =
-        hn::IfThenElse(atEnd, hn::Mul(w0, aHi), hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi)));
-    const auto eb =
-        hn::IfThenElse(atEnd, hn::Mul(w0, bHi), hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi)));
+    entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
+    atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+  }
+
+  // An envelope's value from its entries lo, hi at the position.
+  template <class D>
+  static HWY_INLINE Floats<D> Interpolate(hn::Mask<D> atEnd, Floats<D> w0, Floats<D> w1,
+                                          Floats<D> lo, Floats<D> hi) {
+    return hn::IfThenElse(atEnd, hn::Mul(w0, hi), hn::Add(hn::Mul(w0, lo), hn::Mul(w1, hi)));
+  }
+
+  // The envelope values ea, eb of one lane from tables a and b.
+  static HWY_INLINE void OneLaneEnvelopes(Floats<D1> elapsed, Floats<D1> duration, const float* a,
+                                          const float* b, Floats<D1>& ea, Floats<D1>& eb) {
+    const D1 d1;
+    hn::Vec<hn::RebindToSigned<D1>> entry;
+    hn::Mask<D1> atEnd;
+    Floats<D1> w0, w1, lo, hi;
+    Position(d1, elapsed, duration, entry, atEnd, w0, w1);
+    OneLaneEntries(d1, a, entry, lo, hi);
+    ea = Interpolate<D1>(atEnd, w0, w1, lo, hi);
+    OneLaneEntries(d1, b, entry, lo, hi);
+    eb = Interpolate<D1>(atEnd, w0, w1, lo, hi);
+  }
+
+  // The envelope values of samples j.. from their elapsed counts (at
+  // elapsed): read from the tables a and b where kKnown (those of the whole
+  // chunk), otherwise from one table per vector where the lanes' selectors
+  // keep their bits over it, or lane by lane.
+  template <bool kKnown, class D>
+  static HWY_INLINE void EnvelopesOf(D d, const Inputs& x, int j, const float* elapsed,
+                                     const float* a, const float* b, Floats<D>& ea, Floats<D>& eb) {
+    const auto e = hn::LoadU(d, elapsed);
+    const auto duration = x.at(d, kDuration, j);
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      if constexpr (!kKnown) {
+        a = TableOf(x.in[kAmpSelector][j]);
+        b = TableOf(x.in[kIndexSelector][j]);
+      }
+      OneLaneEnvelopes(e, duration, a, b, ea, eb);
+    } else {
+      hn::Vec<hn::RebindToSigned<D>> entry, offset;
+      hn::Mask<D> atEnd;
+      Floats<D> w0, w1, aLo, aHi, bLo, bHi;
+      Position(d, e, duration, entry, atEnd, w0, w1);
+      int first;
+      const bool near = Near(d, entry, first, offset);
+      if constexpr (kKnown) {
+        TableEntries(d, a, entry, near, first, offset, aLo, aHi);
+        TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+      } else {
+        PickedEntries(d, x.at(d, kAmpSelector, j), x.in[kAmpSelector][j], entry, near, first,
+                      offset, aLo, aHi);
+        PickedEntries(d, x.at(d, kIndexSelector, j), x.in[kIndexSelector][j], entry, near, first,
+                      offset, bLo, bHi);
+      }
+      ea = Interpolate<D>(atEnd, w0, w1, aLo, aHi);
+      eb = Interpolate<D>(atEnd, w0, w1, bLo, bHi);
+    }
+  }
+
+  // The envelope values of samples j.. (i in the chunk): those the chunk's
+  // survey found where it is settled, otherwise from the chunk's tables
+  // where it has them.
+  template <class D, class C>
+  static HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& counters, int i,
+                                     Floats<D>& ea, Floats<D>& eb) {
+    const float* elapsed = counters.elapsed + i;
+    if constexpr (C::kSurveyed) {
+      if (counters.settled) {
+        ea = hn::Set(d, counters.ampEnvelope);
+        eb = hn::Set(d, counters.indexEnvelope);
+        return;
+      }
+      if (counters.ampTable && counters.indexTable) {
+        EnvelopesOf<true>(d, x, j, elapsed, counters.ampTable, counters.indexTable, ea, eb);
+        return;
+      }
+    }
+    EnvelopesOf<false>(d, x, j, elapsed, nullptr, nullptr, ea, eb);
+  }
+
+  template <class D, class C>
+  static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& counters, int i,
+                                      Floats<D> inv, float* const* terms) {
+    const hn::RebindToSigned<D> di;
+    const auto zero = hn::Zero(d);
+    Floats<D> ea, eb;
+    EnvelopesAt(d, x, j, counters, i, ea, eb);
     const auto low = x.at(d, kIndexLow, j);
     const auto freq = hn::Mul(x.at(d, kCarrier, j), x.at(d, kCarrierScale, j));
     const auto ratio = x.at(d, kRatio, j);

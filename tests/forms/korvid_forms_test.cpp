@@ -31,6 +31,17 @@ struct Block : forms_test::Block {
   float elapsed = 0.0f, modPhase = 0.0f, carPhase = 0.0f;
 };
 
+// A block at 44100 Hz that starts from the given counters and phases.
+Block startingAt(int ramp, float elapsed, float modPhase, float carPhase) {
+  Block block;
+  block.rate = 44100;
+  block.ramp = ramp;
+  block.elapsed = elapsed;
+  block.modPhase = modPhase;
+  block.carPhase = carPhase;
+  return block;
+}
+
 std::vector<uint32_t> stateOf(const mydsp& v) {
   auto u = [](int i) { return static_cast<uint32_t>(i); };
   return {u(v.iRampSelect[0]),    u(v.iRampSelect[1]),         u(v.iRampCount[0]),
@@ -169,12 +180,7 @@ TEST_P(KorvidFormsTest, EachInputAtEachSpecialValue) {
   std::mt19937 rng(5);
   for (int input = 0; input < SignalBlock::kInputs; ++input) {
     for (float value : voice_inputs::specials()) {
-      Block block;
-      block.rate = 44100;
-      block.ramp = 0;
-      block.elapsed = 0.0f;
-      block.modPhase = 0.0f;
-      block.carPhase = 0.0f;
+      Block block = startingAt(0, 0.0f, 0.0f, 0.0f);
       const int n = 300;
       block.inputs = notes(rng, n);
       block.inputs[input].assign(n, value);
@@ -211,7 +217,10 @@ TEST_P(KorvidFormsTest, CountersAtTheBordersOfTheirClosedForm) {
   using Signal = float (*)(int i, float e0);
   const Signal durations[] = {
       [](int, float) { return 1000.0f; },
-      [](int, float e0) { return e0 + 10.0f; },  // held, cuts in within the first chunk
+      [](int, float e0) { return e0 + 10.0f; },   // held, cuts in within the first chunk
+      [](int, float e0) { return e0 + 1.0f; },    // held, reached at the first sample
+      [](int, float e0) { return e0; },           // held, already reached
+      [](int, float e0) { return e0 + 256.0f; },  // held, reached at a chunk's last sample
       [](int, float) { return voice_inputs::fromBits(1u); },
       [](int, float) { return -0.0f; },
       [](int, float) { return voice_inputs::fromBits(0x7FC00000u); },
@@ -233,12 +242,7 @@ TEST_P(KorvidFormsTest, CountersAtTheBordersOfTheirClosedForm) {
     for (int ramp : ramps) {
       for (int d = 0; d < static_cast<int>(std::size(durations)); ++d) {
         for (int r = 0; r < static_cast<int>(std::size(resets)); ++r) {
-          Block block;
-          block.rate = 44100;
-          block.ramp = ramp;
-          block.elapsed = e0;
-          block.modPhase = 0.25f;
-          block.carPhase = 0.5f;
+          Block block = startingAt(ramp, e0, 0.25f, 0.5f);
           block.inputs = notes(rng, n);
           for (int i = 0; i < n; ++i) {
             block.inputs[0][i] = resets[r](i, e0);
@@ -255,8 +259,10 @@ TEST_P(KorvidFormsTest, CountersAtTheBordersOfTheirClosedForm) {
 }
 
 // A chunk whose selectors keep the same bits throughout reads one table for
-// all its samples: selectors that change at a chunk's first or last sample,
-// or only in their bits (0 and -0, two NaNs), against ones held.
+// all its samples, and one whose elapsed count and duration keep theirs too
+// takes its envelope values once: selectors that change at a chunk's first
+// or last sample, or only in their bits (0 and -0, two NaNs), against ones
+// held, while the note moves (duration 500) or has ended (duration 40).
 TEST_P(KorvidFormsTest, SelectorsHeldOrChangingWithinAChunk) {
   const ScopedFpMode mode(GetParam());
   const float nan = voice_inputs::fromBits(0x7FC00000u);
@@ -274,21 +280,19 @@ TEST_P(KorvidFormsTest, SelectorsHeldOrChangingWithinAChunk) {
   for (const auto& pair : pairs) {
     for (int at : changes) {
       for (int input : {8, 9}) {
-        Block block;
-        block.rate = 44100;
-        block.ramp = 40;
-        block.elapsed = 30.0f;
-        block.modPhase = 0.0f;
-        block.carPhase = 0.0f;
-        block.inputs = notes(rng, n);
-        for (int i = 0; i < n; ++i) {
-          block.inputs[1][i] = 500.0f;
-          block.inputs[input][i] = i < at ? pair[0] : pair[1];
+        for (float duration : {500.0f, 40.0f}) {
+          Block block = startingAt(40, 30.0f, 0.0f, 0.0f);
+          block.inputs = notes(rng, n);
+          for (int i = 0; i < n; ++i) {
+            block.inputs[1][i] = duration;
+            block.inputs[input][i] = i < at ? pair[0] : pair[1];
+          }
+          block.calls = {64, 192, 256, 88};
+          block.aliasInput = -1;
+          ASSERT_TRUE(sameAsReference(block))
+              << "input " << input << " from " << pair[0] << " to " << pair[1] << " at " << at
+              << " duration " << duration;
         }
-        block.calls = {64, 192, 256, 88};
-        block.aliasInput = -1;
-        ASSERT_TRUE(sameAsReference(block))
-            << "input " << input << " from " << pair[0] << " to " << pair[1] << " at " << at;
       }
     }
   }
