@@ -11,7 +11,6 @@
 // foreach_target.h must come first.
 #include "contracts/phase_step-inl.h"
 #include "hwy/highway.h"
-#include "table_lookups.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace table_lookups {
@@ -60,7 +59,7 @@ std::vector<float> phasesAt(double hz, int n) {
 void table_lookups(benchmark::State& state) {
   constexpr int kSpan = 4096;
   const int n = static_cast<int>(state.range(0));
-  static std::vector<float> table(movra::kSineTableSize);
+  std::vector<float> table(movra::kSineTableSize);
   movra::fillSineTable(table.data());
   const bool oneLine = state.range(1) != 0;
   const std::vector<float> a = oneLine ? std::vector<float>(kSpan) : phasesAt(330.0, kSpan);
