@@ -92,14 +92,30 @@ HWY_INLINE Floats<D> SineLookup(D d, const float* table, Floats<D> phase) {
   return hn::Add(lo, hn::Mul(hn::Sub(hi, lo), f));
 }
 
+// The same lookup for one phase, on scalars: the one-sample forms take it
+// so that no value on the way from the phase to the result is moved between
+// vector lanes, and the table address comes from a conversion straight to
+// the pointer's width.
+HWY_INLINE float SineLookupOne(const float* table, float phase) {
+  const float x = phase * 65536.0f;
+  const float* pair = table + static_cast<intptr_t>(x);
+  const hn::CappedTag<float, 1> d1;
+  const float f = x - hn::GetLane(ExactFloor(d1, hn::Set(d1, x)));
+  return pair[0] + (pair[1] - pair[0]) * f;
+}
+
 // Asks for the table line that the next step will likely read, one
-// increment on from phase (in [0, 1)): stepping one sample at a time, each
-// lookup would otherwise wait for the second-level cache in turn. A hint
-// only; the address is always inside the table.
+// increment on from phase: stepping one sample at a time, each lookup would
+// otherwise wait for the second-level cache in turn. A hint only, found in
+// few instructions: for a next phase in [0, 1), 1 + next lies in [1, 2),
+// where the top 16 bits of the fraction are the entry (but for the rounding
+// of the sum, which can move it by one); for any other value, wrapped or not
+// a number, the mask still keeps the address inside the table.
 HWY_INLINE void PrefetchNext(const float* table, float phase, float increment) {
-  float next = phase + increment;
-  if (!(next >= 0.0f && next < 1.0f)) next = phase;
-  hwy::Prefetch(table + static_cast<int>(next * 65536.0f));
+  const float biased = (phase + increment) + 1.0f;
+  uint32_t bits;
+  std::memcpy(&bits, &biased, sizeof bits);
+  hwy::Prefetch(table + ((bits >> 7) & 0xFFFFu));
 }
 
 // One oscillator step on one float: t = increment + previous, then the wrap.

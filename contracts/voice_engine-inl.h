@@ -90,7 +90,8 @@ struct VoiceEngine {
   }
 
   // Plain's loop, inlined where it is called, so that a call with a known
-  // count compiles to straight-line code.
+  // count compiles to straight-line code. The quick form keeps the phases
+  // and looked-up values as scalars (see SineLookupOne).
   template <bool kQuickWrap>
   static HWY_INLINE void PlainSteps(Processor& v, int count, float** inputs, float* out) {
     const Inputs x(inputs);
@@ -98,26 +99,43 @@ struct VoiceEngine {
     const float* sine = Rule::Sine();
     const auto inv = hn::Set(d1, Rule::InvRate(v));
     State s = Rule::Load(v);
-    auto modPhase = hn::Set(d1, s.modPhase);
-    auto carPhase = hn::Set(d1, s.carPhase);
     typename Rule::template Counters<1> counters;
     float term[kTerms];
     float* terms[kTerms];
     for (int t = 0; t < kTerms; ++t) terms[t] = term + t;
-    for (int i = 0; i < count; ++i) {
-      Rule::Count(s, x, i, 1, counters);
-      const auto modInc = Rule::Prepare(d1, x, i, counters, 0, inv, terms);
-      modPhase = Step<kQuickWrap>(d1, modInc, modPhase);
-      if (kQuickWrap) PrefetchNext(sine, hn::GetLane(modPhase), hn::GetLane(modInc));
-      const auto m = SineLookup(d1, sine, modPhase);
-      const auto carInc = Rule::CarrierIncrement(d1, m, terms, 0, inv);
-      carPhase = Step<kQuickWrap>(d1, carInc, carPhase);
-      if (kQuickWrap) PrefetchNext(sine, hn::GetLane(carPhase), hn::GetLane(carInc));
-      const auto c = SineLookup(d1, sine, carPhase);
-      hn::StoreU(Rule::Output(d1, c, terms, 0), d1, out + i);
+    if constexpr (kQuickWrap) {
+      float modPhase = s.modPhase;
+      float carPhase = s.carPhase;
+      for (int i = 0; i < count; ++i) {
+        Rule::Count(s, x, i, 1, counters);
+        const float modInc = hn::GetLane(Rule::Prepare(d1, x, i, counters, 0, inv, terms));
+        modPhase = StepPhase(modInc, modPhase);
+        PrefetchNext(sine, modPhase, modInc);
+        const auto m = hn::Set(d1, SineLookupOne(sine, modPhase));
+        const float carInc = hn::GetLane(Rule::CarrierIncrement(d1, m, terms, 0, inv));
+        carPhase = StepPhase(carInc, carPhase);
+        PrefetchNext(sine, carPhase, carInc);
+        const auto c = hn::Set(d1, SineLookupOne(sine, carPhase));
+        hn::StoreU(Rule::Output(d1, c, terms, 0), d1, out + i);
+      }
+      s.modPhase = modPhase;
+      s.carPhase = carPhase;
+    } else {
+      auto modPhase = hn::Set(d1, s.modPhase);
+      auto carPhase = hn::Set(d1, s.carPhase);
+      for (int i = 0; i < count; ++i) {
+        Rule::Count(s, x, i, 1, counters);
+        const auto modInc = Rule::Prepare(d1, x, i, counters, 0, inv, terms);
+        modPhase = WrapPhase(d1, hn::Add(modInc, modPhase));
+        const auto m = SineLookup(d1, sine, modPhase);
+        const auto carInc = Rule::CarrierIncrement(d1, m, terms, 0, inv);
+        carPhase = WrapPhase(d1, hn::Add(carInc, carPhase));
+        const auto c = SineLookup(d1, sine, carPhase);
+        hn::StoreU(Rule::Output(d1, c, terms, 0), d1, out + i);
+      }
+      s.modPhase = hn::GetLane(modPhase);
+      s.carPhase = hn::GetLane(carPhase);
     }
-    s.modPhase = hn::GetLane(modPhase);
-    s.carPhase = hn::GetLane(carPhase);
     Rule::Store(v, s);
   }
 
@@ -162,15 +180,6 @@ struct VoiceEngine {
   }
 
  private:
-  template <bool kQuickWrap>
-  static HWY_INLINE Floats<D1> Step(D1 d1, Floats<D1> increment, Floats<D1> previous) {
-    if constexpr (kQuickWrap) {
-      return hn::Set(d1, StepPhase(hn::GetLane(increment), hn::GetLane(previous)));
-    } else {
-      return WrapPhase(d1, hn::Add(increment, previous));
-    }
-  }
-
   // Calls f(d, i) for i = from, from + Lanes(d), ... up to `to`, on full
   // vectors and then on one lane for the rest.
   template <class F>
