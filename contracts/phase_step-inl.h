@@ -92,16 +92,19 @@ HWY_INLINE Floats<D> SineLookup(D d, const float* table, Floats<D> phase) {
   return hn::Add(lo, hn::Mul(hn::Sub(hi, lo), f));
 }
 
-// The same lookup for one phase, on scalars: the one-sample forms take it
-// so that no value on the way from the phase to the result is moved between
-// vector lanes, and the table address comes from a conversion straight to
-// the pointer's width.
-HWY_INLINE float SineLookupOne(const float* table, float phase) {
+// The same lookup on one lane, at a phase held as a scalar: the table
+// address comes from a conversion straight to the pointer's width, and the
+// two entries are loaded into the lane, so that no value on the way from
+// the phase to the result is moved between lanes.
+template <class D>
+HWY_INLINE Floats<D> SineLookupOne(D d, const float* table, float phase) {
+  static_assert(hn::MaxLanes(D()) == 1, "one lane");
   const float x = phase * 65536.0f;
   const float* pair = table + static_cast<intptr_t>(x);
-  const hn::CappedTag<float, 1> d1;
-  const float f = x - hn::GetLane(ExactFloor(d1, hn::Set(d1, x)));
-  return pair[0] + (pair[1] - pair[0]) * f;
+  const Floats<D> xv = hn::Set(d, x);
+  const Floats<D> f = hn::Sub(xv, ExactFloor(d, xv));
+  const Floats<D> lo = hn::LoadU(d, pair);
+  return hn::Add(lo, hn::Mul(hn::Sub(hn::LoadU(d, pair + 1), lo), f));
 }
 
 // Asks for the table line that the next step will likely read, one

@@ -91,7 +91,8 @@ struct VoiceEngine {
 
   // Plain's loop, inlined where it is called, so that a call with a known
   // count compiles to straight-line code. The quick form keeps the phases
-  // and looked-up values as scalars (see SineLookupOne).
+  // as scalars and looks up by SineLookupOne: nothing on the path from one
+  // phase to the next is moved between lanes.
   template <bool kQuickWrap>
   static HWY_INLINE void PlainSteps(Processor& v, int count, float** inputs, float* out) {
     const Inputs x(inputs);
@@ -111,11 +112,11 @@ struct VoiceEngine {
         const float modInc = hn::GetLane(Rule::Prepare(d1, x, i, counters, 0, inv, terms));
         modPhase = StepPhase(modInc, modPhase);
         PrefetchNext(sine, modPhase, modInc);
-        const auto m = hn::Set(d1, SineLookupOne(sine, modPhase));
+        const auto m = SineLookupOne(d1, sine, modPhase);
         const float carInc = hn::GetLane(Rule::CarrierIncrement(d1, m, terms, 0, inv));
         carPhase = StepPhase(carInc, carPhase);
         PrefetchNext(sine, carPhase, carInc);
-        const auto c = hn::Set(d1, SineLookupOne(sine, carPhase));
+        const auto c = SineLookupOne(d1, sine, carPhase);
         hn::StoreU(Rule::Output(d1, c, terms, 0), d1, out + i);
       }
       s.modPhase = modPhase;
