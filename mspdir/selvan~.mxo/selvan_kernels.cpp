@@ -53,12 +53,12 @@ struct Rule {
   // one depends on the operand order the compiler picked for that form of
   // the loop; the amplitude reaches the output unchanged, so that choice is
   // fixed here: the first factor's NaN, quieted, as the processor gives it
-  // for the rule's order.
+  // for the rule's order. Where the first factor is NaN it is multiplied by
+  // itself, which gives that NaN in either order; the product is the same
+  // wherever at most one factor is NaN.
   template <class D>
-  static HWY_INLINE Floats<D> AmplitudeProduct(D d, Floats<D> a, Floats<D> b) {
-    const hn::RebindToSigned<D> di;
-    const auto quietA = hn::BitCast(d, hn::Or(hn::BitCast(di, a), hn::Set(di, 0x00400000)));
-    return hn::IfThenElse(hn::And(hn::IsNaN(a), hn::IsNaN(b)), quietA, hn::Mul(a, b));
+  static HWY_INLINE Floats<D> AmplitudeProduct(D /*d*/, Floats<D> a, Floats<D> b) {
+    return hn::Mul(a, hn::IfThenElse(hn::IsNaN(a), a, b));
   }
 
   template <class D, class C>
