@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -264,6 +265,36 @@ TEST_P(SelvanFormsTest, StepsLandingExactlyOnTheWrap) {
                                           nanTolerance(block)))
           << "reference, carrier " << car << ", modulator " << mod;
     }
+  }
+}
+
+// Where the amplitude's first factor is NaN the output is that NaN, quieted,
+// whatever the second factor is (another NaN of either kind and sign
+// included); where only the second is NaN, that one. Each pair in turn,
+// sample after sample, through calls of every form's lengths.
+TEST_P(SelvanFormsTest, AmplitudeNaNsReachTheOutputAsTheFirstFactorsNaN) {
+  const ScopedFpMode mode(GetParam());
+  const float inf = std::numeric_limits<float>::infinity();
+  const float qnan = floatOfBits(0x7FC00000u), negQnan = floatOfBits(0xFFC00001u);
+  const float snan = floatOfBits(0x7F800001u), negSnan = floatOfBits(0xFF800005u);
+  const float pairs[][2] = {{qnan, negQnan}, {negQnan, qnan}, {snan, qnan},   {qnan, snan},
+                            {negSnan, snan}, {snan, negSnan}, {qnan, 2.0f},   {negSnan, 0.0f},
+                            {2.0f, negQnan}, {0.0f, snan},    {inf, negSnan}, {-inf, qnan}};
+  const int kPairs = static_cast<int>(sizeof pairs / sizeof pairs[0]);
+  const int n = 600;
+  Block block = musicalBlock(11, n);
+  for (int i = 0; i < n; ++i) {
+    block.inputs[3][i] = pairs[i % kPairs][0];
+    block.inputs[4][i] = pairs[i % kPairs][1];
+  }
+  block.calls = {1, 1, 3, 7, 64, 524};
+  ASSERT_TRUE(everyFormMatches(block));
+  const Outcome o = runForm(block, {}, plain_);
+  for (int i = 0; i < n; ++i) {
+    const float* pair = pairs[i % kPairs];
+    const float nan = std::isnan(pair[0]) ? pair[0] : pair[1];
+    EXPECT_EQ(forms_test::hexOf(bitsOf(nan) | 0x00400000u), forms_test::hexOf(bitsOf(o.out[i])))
+        << "sample " << i;
   }
 }
 
