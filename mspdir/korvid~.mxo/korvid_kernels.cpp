@@ -395,6 +395,16 @@ struct Rule {
     }
   }
 
+  // Entries 0, 1 of p where atFirst, entries 1, 2 elsewhere. p[2] lies in
+  // the store wherever p is at most entry 99.
+  template <class D>
+  static HWY_INLINE void NeighbourEntries(D d, const float* p, hn::Mask<D> atFirst, Floats<D>& lo,
+                                          Floats<D>& hi) {
+    const auto e1 = hn::Set(d, p[1]);
+    lo = hn::IfThenElse(atFirst, hn::Set(d, p[0]), e1);
+    hi = hn::IfThenElse(atFirst, e1, hn::Set(d, p[2]));
+  }
+
   // Whether every lane of v has the bits of its first lane, first.
   template <class D>
   static HWY_INLINE bool Uniform(D d, Floats<D> v, float first) {
@@ -544,11 +554,22 @@ struct Rule {
       OneLaneEntries(d, counters.ampTable, entry, aLo, aHi);
       OneLaneEntries(d, counters.indexTable, entry, bLo, bHi);
     } else {
+      const hn::RebindToSigned<D> di;
+      const hn::RebindToUnsigned<D> du;
       hn::Vec<hn::RebindToSigned<D>> offset;
       int first;
       const bool near = Near(d, entry, first, offset);
-      TableEntries(d, counters.ampTable, entry, near, first, offset, aLo, aHi);
-      TableEntries(d, counters.indexTable, entry, near, first, offset, bLo, bHi);
+      if (HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
+        // Every lane reads entries first, first + 1 or first + 1, first + 2
+        // (durations from 7 vectors' lengths on): picked from broadcasts,
+        // cheaper than the permutes of lanes further apart.
+        const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
+        NeighbourEntries(d, counters.ampTable + first, atFirst, aLo, aHi);
+        NeighbourEntries(d, counters.indexTable + first, atFirst, bLo, bHi);
+      } else {
+        TableEntries(d, counters.ampTable, entry, near, first, offset, aLo, aHi);
+        TableEntries(d, counters.indexTable, entry, near, first, offset, bLo, bHi);
+      }
     }
     if (HWY_LIKELY(!counters.reachesEnd)) {
       ea = hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi));
