@@ -561,8 +561,9 @@ struct Rule {
       const bool near = Near(d, entry, first, offset);
       if (HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
         // Every lane reads entries first, first + 1 or first + 1, first + 2
-        // (durations from 7 vectors' lengths on): picked from broadcasts,
-        // cheaper than the permutes of lanes further apart.
+        // (durations of about 100 * (lanes - 1) samples and more):
+        // picked from broadcasts, cheaper than the permutes of lanes further
+        // apart.
         const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
         NeighbourEntries(d, counters.ampTable + first, atFirst, aLo, aHi);
         NeighbourEntries(d, counters.indexTable + first, atFirst, bLo, bHi);
