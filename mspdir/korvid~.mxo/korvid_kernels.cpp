@@ -48,7 +48,12 @@ struct Rule {
   // picks, null where the selector's bits change within the chunk, and
   // whether the chunk is settled (both selectors, the elapsed count and the
   // duration each keep their bits), every sample then having the envelope
-  // values ampEnvelope and indexEnvelope.
+  // values ampEnvelope and indexEnvelope. Where the chunk is linear (no
+  // reset, the counters in closed form from its first sample, both tables
+  // known) the arrays are not written: sample i has the ramp
+  // min(ramp0 + i + 1, 100) and the elapsed count of CappedCount, and where
+  // no sample reaches the envelopes' last position (reachesEnd false) every
+  // envelope is read from a pair of entries.
   template <int kCapacity>
   struct Counters {
     static constexpr bool kSurveyed = kCapacity > 1;
@@ -58,6 +63,9 @@ struct Rule {
     const float* indexTable;
     bool settled;
     float ampEnvelope, indexEnvelope;
+    bool linear, reachesEnd;
+    int ramp0;
+    float e0, duration;
   };
 
   enum Term { kRatioTerm, kIndexTerm, kFreqTerm, kGainTerm, kAmpTerm, kTermCount };
@@ -93,14 +101,77 @@ struct Rule {
     const float* reset = x.in[kReset] + start;
     const float* duration = x.in[kDuration] + start;
     if constexpr (Counters<kCapacity>::kSurveyed) {
-      const int from = LastHold(reset, len) + 1;
+      const Scan scan = ScanChunk(x, start, len);
+      const int from = scan.running ? 0 : LastHold(reset, len) + 1;
       CountSerially(s, reset, duration, 0, from, c);
-      const bool closed = from < len && CountInClosedForm(s, duration, from, len, c);
-      if (!closed) CountSerially(s, reset, duration, from, len, c);
-      Survey(x, start, len, closed && from == 0, c);
+      const bool closed =
+          from < len && InClosedForm(s, duration, from, len,
+                                     from == 0 ? scan.durationHeld
+                                               : SameBitsThroughout(duration + from, len - from));
+      c.linear = closed && from == 0 && scan.ampHeld && scan.indexHeld;
+      if (c.linear) {
+        c.ramp0 = s.ramp;
+        c.e0 = s.elapsed;
+        c.duration = duration[0];
+        s.ramp = s.rampCounting = CappedRamp(c.ramp0, len);
+        s.elapsed = s.elapsedCounting = CappedCount(c.e0, c.duration, len);
+        // The positions rise with the elapsed counts, so the last is the
+        // largest.
+        c.reachesEnd = !((s.elapsed / c.duration) * 100.0f < 100.0f);
+      } else if (closed) {
+        CountInClosedForm(s, duration[from], from, len, c);
+      } else {
+        CountSerially(s, reset, duration, from, len, c);
+      }
+      Survey(x, start, len, scan, closed && from == 0, c);
     } else {
       CountSerially(s, reset, duration, 0, len, c);
     }
+  }
+
+  // What one pass over a chunk's inputs finds: whether no sample holds the
+  // note (running), and whether the duration and each selector keep their
+  // bits throughout.
+  struct Scan {
+    bool running, durationHeld, ampHeld, indexHeld;
+  };
+
+  static HWY_INLINE Scan ScanChunk(const Inputs& x, int start, int len) {
+    const float* reset = x.in[kReset] + start;
+    const float* duration = x.in[kDuration] + start;
+    const float* amp = x.in[kAmpSelector] + start;
+    const float* index = x.in[kIndexSelector] + start;
+    const hn::ScalableTag<float> df;
+    const hn::RebindToSigned<decltype(df)> di;
+    const int n = static_cast<int>(hn::Lanes(df));
+    const auto bitsOf = [&](const float* v) { return hn::BitCast(di, hn::LoadU(df, v)); };
+    const auto firstDuration = hn::BitCast(di, hn::Set(df, duration[0]));
+    const auto firstAmp = hn::BitCast(di, hn::Set(df, amp[0]));
+    const auto firstIndex = hn::BitCast(di, hn::Set(df, index[0]));
+    const auto low = hn::Set(df, -1.0f);
+    const auto high = hn::Set(df, 1.0f);
+    auto running = hn::FirstN(df, static_cast<size_t>(n));
+    auto differDuration = hn::Zero(di);
+    auto differAmp = hn::Zero(di);
+    auto differIndex = hn::Zero(di);
+    int i = 0;
+    for (; i + n <= len; i += n) {
+      const auto r = hn::LoadU(df, reset + i);
+      running = hn::And(running, hn::And(hn::Gt(r, low), hn::Lt(r, high)));
+      differDuration = hn::Or(differDuration, hn::Xor(bitsOf(duration + i), firstDuration));
+      differAmp = hn::Or(differAmp, hn::Xor(bitsOf(amp + i), firstAmp));
+      differIndex = hn::Or(differIndex, hn::Xor(bitsOf(index + i), firstIndex));
+    }
+    const auto zero = hn::Zero(di);
+    Scan scan{hn::AllTrue(df, running), hn::AllTrue(di, hn::Eq(differDuration, zero)),
+              hn::AllTrue(di, hn::Eq(differAmp, zero)), hn::AllTrue(di, hn::Eq(differIndex, zero))};
+    for (; i < len; ++i) {
+      scan.running &= reset[i] > -1.0f && reset[i] < 1.0f;
+      scan.durationHeld &= SameBits(duration[i], duration[0]);
+      scan.ampHeld &= SameBits(amp[i], amp[0]);
+      scan.indexHeld &= SameBits(index[i], index[0]);
+    }
+    return scan;
   }
 
   // Index of the last sample of reset[0 .. len) that holds the note, -1
@@ -142,25 +213,56 @@ struct Rule {
     s.elapsedCounting = elapsedCounting;
   }
 
-  // The counters of samples from .. to - 1, none of which resets, without
-  // a serial loop, where that gives their values bit for bit: the duration
-  // D keeps its bits and is a finite number from 1 on, and e0 + 1, ...,
-  // e0 + m are all exact (e0 >= 0, e0 + m exact below 2^24, m = to - from).
-  // The ramp of sample from + i is then min(ramp0 + i + 1, 100) and the
-  // elapsed count D < e0 + i + 1 ? D : e0 + i + 1: once cut to D the count
-  // stays D, as D < D + 1. Returns false, having written nothing, where the
-  // conditions fail.
-  template <int kCapacity>
-  static HWY_INLINE bool CountInClosedForm(State& s, const float* duration, int from, int to,
-                                           Counters<kCapacity>& c) {
+  // Whether the counters of samples from .. to - 1, none of which resets,
+  // are given bit for bit by a closed form (durationHeld: the durations all
+  // have the first one's bits): the duration D keeps its bits and is a
+  // finite number from 1 on, and e0 + 1, ..., e0 + m are all exact (e0 >= 0,
+  // e0 + m exact below 2^24, m = to - from). The ramp of sample from + i is
+  // then min(ramp0 + i + 1, 100) and the elapsed count D < e0 + i + 1 ? D :
+  // e0 + i + 1: once cut to D the count stays D, as D < D + 1.
+  static HWY_INLINE bool InClosedForm(const State& s, const float* duration, int from, int to,
+                                      bool durationHeld) {
     const int m = to - from;
     const float e0 = s.elapsed;
     const float d = duration[from];
     const float last = e0 + static_cast<float>(m);
-    if (!(e0 >= 0.0f && last < 16777216.0f && d >= 1.0f && d < 3.0e38f && s.ramp <= 100 &&
-          static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(m) &&
-          SameBitsThroughout(duration + from, m)))
-      return false;
+    return e0 >= 0.0f && last < 16777216.0f && d >= 1.0f && d < 3.0e38f && s.ramp <= 100 &&
+           static_cast<double>(last) == static_cast<double>(e0) + static_cast<double>(m) &&
+           durationHeld;
+  }
+
+  // The closed form's ramp and elapsed count of the i-th sample after
+  // ramp0, e0 (i from 1).
+  static HWY_INLINE int CappedRamp(int ramp0, int i) {
+    const int ramp = ramp0 + i;
+    return ramp < 101 ? ramp : 100;
+  }
+  static HWY_INLINE float CappedCount(float e0, float d, int i) {
+    const float elapsed = e0 + static_cast<float>(i);
+    return d < elapsed ? d : elapsed;
+  }
+
+  // The same on lanes, step holding i.
+  template <class D>
+  static HWY_INLINE hn::Vec<hn::RebindToSigned<D>> CappedRamps(
+      D /*d*/, int ramp0, hn::Vec<hn::RebindToSigned<D>> step) {
+    const hn::RebindToSigned<D> di;
+    return hn::Min(hn::Add(hn::Set(di, ramp0), step), hn::Set(di, 100));
+  }
+  template <class D>
+  static HWY_INLINE Floats<D> CappedCounts(D d, float e0, float duration,
+                                           hn::Vec<hn::RebindToSigned<D>> step) {
+    const auto dv = hn::Set(d, duration);
+    const auto elapsed = hn::Add(hn::Set(d, e0), hn::ConvertTo(d, step));
+    return hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed);
+  }
+
+  // Writes the closed form's counters of samples from .. to - 1 (see
+  // InClosedForm), d being their duration.
+  template <int kCapacity>
+  static HWY_INLINE void CountInClosedForm(State& s, float d, int from, int to,
+                                           Counters<kCapacity>& c) {
+    const int m = to - from;
     const hn::ScalableTag<float> df;
     const hn::RebindToSigned<decltype(df)> di;
     const int n = static_cast<int>(hn::Lanes(df));
@@ -168,22 +270,17 @@ struct Rule {
     float* counts = c.elapsed + from;
     // step holds i + 1 in every lane; built once, as Iota goes through memory.
     auto step = hn::Iota(di, 1);
-    const auto dv = hn::Set(df, d);
     int i = 0;
     for (; i + n <= m; i += n, step = hn::Add(step, hn::Set(di, n))) {
-      hn::StoreU(hn::Min(hn::Add(hn::Set(di, s.ramp), step), hn::Set(di, 100)), di, ramps + i);
-      const auto elapsed = hn::Add(hn::Set(df, e0), hn::ConvertTo(df, step));
-      hn::StoreU(hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed), df, counts + i);
+      hn::StoreU(CappedRamps(df, s.ramp, step), di, ramps + i);
+      hn::StoreU(CappedCounts(df, s.elapsed, d, step), df, counts + i);
     }
     for (; i < m; ++i) {
-      const int ramp = s.ramp + i + 1;
-      ramps[i] = ramp < 101 ? ramp : 100;
-      const float elapsed = e0 + static_cast<float>(i + 1);
-      counts[i] = d < elapsed ? d : elapsed;
+      ramps[i] = CappedRamp(s.ramp, i + 1);
+      counts[i] = CappedCount(s.elapsed, d, i + 1);
     }
     s.ramp = s.rampCounting = ramps[m - 1];
     s.elapsed = s.elapsedCounting = counts[m - 1];
-    return true;
   }
 
   // The chunk's tables and, where settled, its envelope values (see
@@ -191,21 +288,22 @@ struct Rule {
   // the durations all have D's bits and the elapsed counts rise to D and
   // stay there, so they keep their bits exactly where the first is D.
   template <int kCapacity>
-  static HWY_INLINE void Survey(const Inputs& x, int start, int len, bool closed,
+  static HWY_INLINE void Survey(const Inputs& x, int start, int len, const Scan& scan, bool closed,
                                 Counters<kCapacity>& c) {
     const float* amp = x.in[kAmpSelector] + start;
     const float* index = x.in[kIndexSelector] + start;
     const float* duration = x.in[kDuration] + start;
     const D1 d1;
-    c.ampTable = SameBitsThroughout(amp, len) ? TableOf(amp[0]) : nullptr;
-    c.indexTable = SameBitsThroughout(index, len) ? TableOf(index[0]) : nullptr;
+    c.ampTable = scan.ampHeld ? TableOf(amp[0]) : nullptr;
+    c.indexTable = scan.indexHeld ? TableOf(index[0]) : nullptr;
+    const float elapsed0 = c.linear ? CappedCount(c.e0, c.duration, 1) : c.elapsed[0];
     c.settled = c.ampTable && c.indexTable &&
-                (closed ? SameBits(c.elapsed[0], duration[0])
-                        : SameBitsThroughout(c.elapsed, len) && SameBitsThroughout(duration, len));
+                (closed ? SameBits(elapsed0, duration[0])
+                        : SameBitsThroughout(c.elapsed, len) && scan.durationHeld);
     if (!c.settled) return;
     Floats<D1> ea, eb;
-    OneLaneEnvelopes(hn::Set(d1, c.elapsed[0]), hn::Set(d1, duration[0]), c.ampTable, c.indexTable,
-                     ea, eb);
+    OneLaneEnvelopes(hn::Set(d1, elapsed0), hn::Set(d1, duration[0]), c.ampTable, c.indexTable, ea,
+                     eb);
     c.ampEnvelope = hn::GetLane(ea);
     c.indexEnvelope = hn::GetLane(eb);
   }
@@ -297,6 +395,16 @@ struct Rule {
     }
   }
 
+  // Entries 0, 1 of p where atFirst, entries 1, 2 elsewhere. p[2] lies in
+  // the store wherever p is at most entry 99.
+  template <class D>
+  static HWY_INLINE void NeighbourEntries(D d, const float* p, hn::Mask<D> atFirst, Floats<D>& lo,
+                                          Floats<D>& hi) {
+    const auto e1 = hn::Set(d, p[1]);
+    lo = hn::IfThenElse(atFirst, hn::Set(d, p[0]), e1);
+    hi = hn::IfThenElse(atFirst, e1, hn::Set(d, p[2]));
+  }
+
   // Whether every lane of v has the bits of its first lane, first.
   template <class D>
   static HWY_INLINE bool Uniform(D d, Floats<D> v, float first) {
@@ -348,6 +456,29 @@ struct Rule {
     // pair 99, 100: no entry beyond 100 takes part.
     entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
     atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+  }
+
+  // Position's entry and weights where every elapsed count lies in 1 .. D
+  // and D is finite from 1 on: the position then lies in 0 .. 100 as it is,
+  // and below 100 unless mayEnd.
+  template <class D>
+  static HWY_INLINE void PositionInRange(D d, Floats<D> elapsed, Floats<D> duration, bool mayEnd,
+                                         hn::Vec<hn::RebindToSigned<D>>& entry, hn::Mask<D>& atEnd,
+                                         Floats<D>& w0, Floats<D>& w1) {
+    const hn::RebindToSigned<D> di;
+    const auto pos = hn::Mul(hn::Div(elapsed, duration), hn::Set(d, 100.0f));
+    const auto fl = ExactFloor(d, pos);
+    const auto k =
+        hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+    w1 = hn::Sub(pos, fl);
+    w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
+    if (HWY_LIKELY(!mayEnd)) {
+      entry = k;
+      atEnd = hn::MaskFromVec(hn::Zero(d));
+    } else {
+      entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
+      atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+    }
   }
 
   // An envelope's value from its entries lo, hi at the position.
@@ -407,12 +538,56 @@ struct Rule {
     }
   }
 
+  // The envelope values of a linear chunk's samples j.. (i in the chunk),
+  // step holding i + 1.
+  template <class D, class C>
+  static HWY_INLINE void LinearEnvelopes(D d, const C& counters,
+                                         hn::Vec<hn::RebindToSigned<D>> step, Floats<D>& ea,
+                                         Floats<D>& eb) {
+    const auto duration = hn::Set(d, counters.duration);
+    const auto elapsed = CappedCounts(d, counters.e0, counters.duration, step);
+    hn::Vec<hn::RebindToSigned<D>> entry;
+    hn::Mask<D> atEnd;
+    Floats<D> w0, w1, aLo, aHi, bLo, bHi;
+    PositionInRange(d, elapsed, duration, counters.reachesEnd, entry, atEnd, w0, w1);
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      OneLaneEntries(d, counters.ampTable, entry, aLo, aHi);
+      OneLaneEntries(d, counters.indexTable, entry, bLo, bHi);
+    } else {
+      const hn::RebindToSigned<D> di;
+      const hn::RebindToUnsigned<D> du;
+      hn::Vec<hn::RebindToSigned<D>> offset;
+      int first;
+      const bool near = Near(d, entry, first, offset);
+      if (HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
+        // Every lane reads entries first, first + 1 or first + 1, first + 2
+        // (durations of about 100 * (lanes - 1) samples and more):
+        // picked from broadcasts, cheaper than the permutes of lanes further
+        // apart.
+        const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
+        NeighbourEntries(d, counters.ampTable + first, atFirst, aLo, aHi);
+        NeighbourEntries(d, counters.indexTable + first, atFirst, bLo, bHi);
+      } else {
+        TableEntries(d, counters.ampTable, entry, near, first, offset, aLo, aHi);
+        TableEntries(d, counters.indexTable, entry, near, first, offset, bLo, bHi);
+      }
+    }
+    if (HWY_LIKELY(!counters.reachesEnd)) {
+      ea = hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi));
+      eb = hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi));
+    } else {
+      ea = Interpolate<D>(atEnd, w0, w1, aLo, aHi);
+      eb = Interpolate<D>(atEnd, w0, w1, bLo, bHi);
+    }
+  }
+
   // The envelope values of samples j.. (i in the chunk): those the chunk's
   // survey found where it is settled, otherwise from the chunk's tables
   // where it has them.
   template <class D, class C>
   static HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& counters, int i,
-                                     Floats<D>& ea, Floats<D>& eb) {
+                                     hn::Vec<hn::RebindToSigned<D>> step, Floats<D>& ea,
+                                     Floats<D>& eb) {
     const float* elapsed = counters.elapsed + i;
     if constexpr (C::kSurveyed) {
       if (counters.settled) {
@@ -420,12 +595,29 @@ struct Rule {
         eb = hn::Set(d, counters.indexEnvelope);
         return;
       }
+      if (counters.linear) {
+        LinearEnvelopes(d, counters, step, ea, eb);
+        return;
+      }
       if (counters.ampTable && counters.indexTable) {
         EnvelopesOf<true>(d, x, j, elapsed, counters.ampTable, counters.indexTable, ea, eb);
         return;
       }
     }
+    (void)step;
     EnvelopesOf<false>(d, x, j, elapsed, nullptr, nullptr, ea, eb);
+  }
+
+  // The ramps of samples j.. (i in the chunk), step holding i + 1.
+  template <class D, class C>
+  static HWY_INLINE hn::Vec<hn::RebindToSigned<D>> RampsAt(D d, const C& counters, int i,
+                                                           hn::Vec<hn::RebindToSigned<D>> step) {
+    const hn::RebindToSigned<D> di;
+    if constexpr (C::kSurveyed) {
+      if (counters.linear) return CappedRamps(d, counters.ramp0, step);
+    }
+    (void)step;
+    return hn::LoadU(di, counters.ramp + i);
   }
 
   template <class D, class C>
@@ -433,12 +625,13 @@ struct Rule {
                                       Floats<D> inv, float* const* terms) {
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
+    const auto step = hn::Add(hn::Iota(di, 1), hn::Set(di, i));
     Floats<D> ea, eb;
-    EnvelopesAt(d, x, j, counters, i, ea, eb);
+    EnvelopesAt(d, x, j, counters, i, step, ea, eb);
     const auto low = x.at(d, kIndexLow, j);
     const auto freq = hn::Mul(x.at(d, kCarrier, j), x.at(d, kCarrierScale, j));
     const auto ratio = x.at(d, kRatio, j);
-    const auto g = hn::Mul(hn::ConvertTo(d, hn::LoadU(di, counters.ramp + i)), hn::Set(d, 0.01f));
+    const auto g = hn::Mul(hn::ConvertTo(d, RampsAt(d, counters, i, step)), hn::Set(d, 0.01f));
     hn::StoreU(ratio, d, terms[kRatioTerm] + i);
     hn::StoreU(hn::Add(hn::Mul(eb, hn::Sub(x.at(d, kIndexHigh, j), low)), low), d,
                terms[kIndexTerm] + i);

@@ -212,6 +212,47 @@ TEST_F(KorvidVoice, MatchesStepByStepVoice) {
   EXPECT_EQ(ref.ramp, voice.iRampCount[1]);
 }
 
+// Running notes whose selectors and duration hold, counted in closed form a
+// chunk at a time: durations at and around the lengths for which a vector's
+// lanes (4, 8 or 16) read the same or neighbouring envelope entries, notes
+// that start past 0 or at a half sample, and reach their end mid-chunk and
+// then settle, played in one call and in calls of 64 and of 37 samples.
+TEST_F(KorvidVoice, HeldNotesMatchTheStepByStepVoice) {
+  const float durations[] = {250.0f, 299.5f, 300.0f,  301.0f,  699.0f,
+                             700.0f, 701.0f, 1500.0f, 1501.0f, 4410.0f};
+  const float selectors[][2] = {{2.0f, 3.0f}, {8.0f, 0.0f}, {5.0f, 7.0f}};
+  const int n = 1800;
+  for (float duration : durations) {
+    for (const auto& pick : selectors) {
+      for (int call : {n, 64, 37}) {
+        for (float start : {0.0f, 137.5f}) {
+          SignalBlock b(n);
+          busyNote(b);
+          b.hold(kReset, 0.0f);
+          b.hold(kDuration, duration);
+          b.hold(kAmpSelector, pick[0]);
+          b.hold(kIndexSelector, pick[1]);
+          voice.init(44100);
+          voice.fElapsed[0] = voice.fElapsed[1] = start;
+          for (int at = 0; at < n; at += call)
+            voice.compute(call < n - at ? call : n - at, b.inputsAt(at), b.outputsAt(at));
+          ReferenceVoice ref;
+          ref.elapsed = start;
+          for (int i = 0; i < n; ++i) {
+            float in[SignalBlock::kInputs];
+            for (int k = 0; k < SignalBlock::kInputs; ++k) in[k] = b.in[k][i];
+            ASSERT_EQ(bitsOf(ref.step(in)), bitsOf(b.out[i]))
+                << "duration " << duration << " selectors " << pick[0] << ", " << pick[1]
+                << " calls of " << call << " from " << start << ": sample " << i;
+          }
+          EXPECT_BITS_EQ(ref.elapsed, voice.fElapsed[1]);
+          EXPECT_EQ(ref.ramp, voice.iRampCount[1]);
+        }
+      }
+    }
+  }
+}
+
 TEST_F(KorvidVoice, PlainNoteSampleBySample) {
   SignalBlock b(8);
   plainNote(b);
