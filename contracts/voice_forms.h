@@ -3,6 +3,8 @@
 // and benchmarks ask for each set the processor has.
 #pragma once
 
+#include <atomic>
+
 namespace movra {
 
 template <class Processor>
@@ -12,6 +14,27 @@ struct VoiceForms {
   Compute chunked;  // chunk by chunk on full vectors
   Compute compute;  // plain below a few samples, else chunked
   const char* target;
+};
+
+// The compute form of the instruction set chosen at the first call, reached
+// by one load and a jump: no guard of a function-local static tested on
+// every call. Until the first call the pointer holds the function that
+// chooses, whichever thread calls first.
+template <class Processor, VoiceForms<Processor> (*kChoose)()>
+class ChosenCompute {
+ public:
+  static void call(Processor& voice, int count, float** inputs, float* out) {
+    sCompute.load(std::memory_order_relaxed)(voice, count, inputs, out);
+  }
+
+ private:
+  using Compute = typename VoiceForms<Processor>::Compute;
+  static void first(Processor& voice, int count, float** inputs, float* out) {
+    static const VoiceForms<Processor> forms = kChoose();
+    sCompute.store(forms.compute, std::memory_order_relaxed);
+    forms.compute(voice, count, inputs, out);
+  }
+  static inline std::atomic<Compute> sCompute{&first};
 };
 
 // Writes one state value with a store of its own. The next call reads each

@@ -66,9 +66,7 @@ void mydsp::compute(int count, float** inputs, float** outputs) {
   // The vector addresses are taken once, at the start of the call.
   float* out0 = outputs[0];
   if (count <= 0) return;
-  // The instruction set is chosen once, at the first call.
-  static const Forms forms = formsOfChosenTarget();
-  forms.compute(*this, count, inputs, out0);
+  movra::ChosenCompute<mydsp, &formsOfChosenTarget>::call(*this, count, inputs, out0);
 }
 
 }  // namespace korvid

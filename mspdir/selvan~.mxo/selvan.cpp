@@ -1,6 +1,5 @@
 #include "selvan.h"
 
-#include <atomic>
 #include <mutex>
 
 #include "selvan_forms.h"
@@ -36,28 +35,11 @@ void mydsp::instanceInit(int samplingRate) {
   fCarPhase[1] = 0.0f;
 }
 
-namespace {
-
-void computeFirst(mydsp& voice, int count, float** inputs, float* out);
-
-// The compute form of the chosen instruction set, reached by one load and a
-// jump; until the first call it is the function that chooses it.
-std::atomic<Forms::Compute> chosenCompute{&computeFirst};
-
-void computeFirst(mydsp& voice, int count, float** inputs, float* out) {
-  // The instruction set is chosen once, whichever thread calls first.
-  static const Forms forms = formsOfChosenTarget();
-  chosenCompute.store(forms.compute, std::memory_order_relaxed);
-  forms.compute(voice, count, inputs, out);
-}
-
-}  // namespace
-
 void mydsp::compute(int count, float** inputs, float** outputs) {
   // The vector addresses are taken once, at the start of the call.
   float* out0 = outputs[0];
   if (count <= 0) return;
-  chosenCompute.load(std::memory_order_relaxed)(*this, count, inputs, out0);
+  movra::ChosenCompute<mydsp, &formsOfChosenTarget>::call(*this, count, inputs, out0);
 }
 
 }  // namespace selvan
