@@ -65,7 +65,10 @@ render_seconds() {
   echo "  over a chunk its table is found once, and a vector's envelope entries within one"
   echo "  vector's reach come from two loads and a lane permute; where the selectors, the"
   echo "  elapsed count and the duration all keep their bits (a note past its end), the two"
-  echo "  envelope values are worked out once for the chunk;"
+  echo "  envelope values are worked out once for the chunk; in a chunk with no reset whose"
+  echo "  counters are in closed form throughout, each vector's counters come from the"
+  echo "  chunk's first values instead of arrays, and where every lane of a vector reads"
+  echo "  the same or neighbouring envelope entries they come from broadcasts;"
   echo "- below 8 samples the per-sample form runs, with the quick wrap and a prefetch of"
   echo "  the table line the next sample will likely read."
   echo
