@@ -10,6 +10,7 @@
 #define HWY_TARGET_INCLUDE "korvid_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // foreach_target.h must come first.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -620,9 +621,49 @@ struct Rule {
     return hn::LoadU(di, counters.ramp + i);
   }
 
+  // A sample's envelope position on scalars (see Position): the entry k
+  // in 0 .. 100 and the two weights.
+  static HWY_INLINE void PositionOne(float elapsed, float duration, int& k, float& w0, float& w1) {
+    const float p = elapsed / duration;
+    float pos = 0.0f;
+    if (HWY_LIKELY(!(0.0f > p))) {
+      const float scaled = p * 100.0f;
+      pos = scaled <= 100.0f ? scaled : 100.0f;
+    }
+    const float fl = std::floor(pos);
+    k = static_cast<int>(pos);
+    w1 = pos - fl;
+    w0 = (fl + 1.0f) - pos;
+  }
+
+  // An envelope's value at entry k of table t on scalars: position 100
+  // reads entry 100 alone.
+  static HWY_INLINE float EnvelopeOne(const float* t, int k, float w0, float w1) {
+    if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) return w0 * t[kEnvelopeSize - 1];
+    return (w0 * t[k]) + (w1 * t[k + 1]);
+  }
+
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& counters, int i,
                                       Floats<D> inv, float* const* terms) {
+    if constexpr (!C::kSurveyed) {
+      // A sample on its own: every step on scalars, no lane moves or masks.
+      int k;
+      float w0, w1;
+      PositionOne(counters.elapsed[i], x.in[kDuration][j], k, w0, w1);
+      const float ea = EnvelopeOne(TableOf(x.in[kAmpSelector][j]), k, w0, w1);
+      const float eb = EnvelopeOne(TableOf(x.in[kIndexSelector][j]), k, w0, w1);
+      const float low = x.in[kIndexLow][j];
+      const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
+      const float ratio = x.in[kRatio][j];
+      const float g = static_cast<float>(counters.ramp[i]) * 0.01f;
+      terms[kRatioTerm][i] = ratio;
+      terms[kIndexTerm][i] = (eb * (x.in[kIndexHigh][j] - low)) + low;
+      terms[kFreqTerm][i] = freq;
+      terms[kGainTerm][i] = 0.0f > g ? 0.0f : g;
+      terms[kAmpTerm][i] = ea * x.in[kAmplitude][j];
+      return hn::Set(d, (ratio * freq) * hn::GetLane(inv));
+    }
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
     const auto step = hn::Add(hn::Iota(di, 1), hn::Set(di, i));
@@ -644,6 +685,10 @@ struct Rule {
   template <class D>
   static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const float* const* terms, int i,
                                                Floats<D> inv) {
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      const float mi = (hn::GetLane(m) * terms[kRatioTerm][i]) * terms[kIndexTerm][i];
+      return hn::Set(d, ((mi + 1.0f) * terms[kFreqTerm][i]) * hn::GetLane(inv));
+    }
     const auto mi = hn::Mul(hn::Mul(m, hn::LoadU(d, terms[kRatioTerm] + i)),
                             hn::LoadU(d, terms[kIndexTerm] + i));
     const auto fc = hn::Mul(hn::Add(mi, hn::Set(d, 1.0f)), hn::LoadU(d, terms[kFreqTerm] + i));
@@ -652,6 +697,9 @@ struct Rule {
 
   template <class D>
   static HWY_INLINE Floats<D> Output(D d, Floats<D> c, const float* const* terms, int i) {
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      return hn::Set(d, terms[kGainTerm][i] * (hn::GetLane(c) * terms[kAmpTerm][i]));
+    }
     return hn::Mul(hn::LoadU(d, terms[kGainTerm] + i),
                    hn::Mul(c, hn::LoadU(d, terms[kAmpTerm] + i)));
   }
