@@ -324,15 +324,18 @@ struct Rule {
     return hn::IfThenElseZero(hn::RebindMask(di, whole), hn::Sub(hn::Set(di, 8), n));
   }
 
-  // The table that one selector v picks, by EnvelopeIndex's comparisons in
-  // scalar steps.
+  // The table that one selector v picks, as EnvelopeIndex picks it: v +
+  // 2^23 holds in its low bits the whole number nearest v wherever v lies
+  // in 0 .. 2^23, and v is that number where the sum less 2^23 equals v
+  // (-0 does, and so does any subnormal read as zero). Every other v, NaN
+  // included, leaves a number outside 0..7 or fails the comparison.
   static HWY_INLINE const float* TableOf(float v) {
-    int n = 0;
-    if (v >= 0.0f && v <= 7.0f) {
-      const int whole = static_cast<int>(v);
-      if (static_cast<float>(whole) == v) n = 8 - whole;
-    }
-    return arithmetic::kEnvelopeTables[n];
+    const float biased = v + 8388608.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &biased, sizeof bits);
+    const uint32_t whole = bits - 0x4B000000u;
+    const bool picks = whole < 8u && biased - 8388608.0f == v;
+    return arithmetic::kEnvelopeTables[picks ? 8 - whole : 0];
   }
 
   // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
@@ -636,11 +639,17 @@ struct Rule {
     w0 = (fl + 1.0f) - pos;
   }
 
-  // An envelope's value at entry k of table t on scalars: position 100
-  // reads entry 100 alone.
-  static HWY_INLINE float EnvelopeOne(const float* t, int k, float w0, float w1) {
-    if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) return w0 * t[kEnvelopeSize - 1];
-    return (w0 * t[k]) + (w1 * t[k + 1]);
+  // The values of the envelopes of tables a and b at entry k on scalars:
+  // position 100 reads entry 100 alone.
+  static HWY_INLINE void EnvelopesOne(const float* a, const float* b, int k, float w0, float w1,
+                                      float& ea, float& eb) {
+    if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) {
+      ea = w0 * a[kEnvelopeSize - 1];
+      eb = w0 * b[kEnvelopeSize - 1];
+    } else {
+      ea = (w0 * a[k]) + (w1 * a[k + 1]);
+      eb = (w0 * b[k]) + (w1 * b[k + 1]);
+    }
   }
 
   template <class D, class C>
@@ -651,16 +660,19 @@ struct Rule {
       int k;
       float w0, w1;
       PositionOne(counters.elapsed[i], x.in[kDuration][j], k, w0, w1);
-      const float ea = EnvelopeOne(TableOf(x.in[kAmpSelector][j]), k, w0, w1);
-      const float eb = EnvelopeOne(TableOf(x.in[kIndexSelector][j]), k, w0, w1);
+      float ea, eb;
+      EnvelopesOne(TableOf(x.in[kAmpSelector][j]), TableOf(x.in[kIndexSelector][j]), k, w0, w1, ea,
+                   eb);
       const float low = x.in[kIndexLow][j];
       const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
       const float ratio = x.in[kRatio][j];
-      const float g = static_cast<float>(counters.ramp[i]) * 0.01f;
+      // The gain is negative exactly where the ramp is.
+      const int ramp = counters.ramp[i];
+      const float gain = HWY_UNLIKELY(ramp < 0) ? 0.0f : static_cast<float>(ramp) * 0.01f;
       terms[kRatioTerm][i] = ratio;
       terms[kIndexTerm][i] = (eb * (x.in[kIndexHigh][j] - low)) + low;
       terms[kFreqTerm][i] = freq;
-      terms[kGainTerm][i] = 0.0f > g ? 0.0f : g;
+      terms[kGainTerm][i] = gain;
       terms[kAmpTerm][i] = ea * x.in[kAmplitude][j];
       return hn::Set(d, (ratio * freq) * hn::GetLane(inv));
     }
