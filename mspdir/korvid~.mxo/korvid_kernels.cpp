@@ -198,7 +198,8 @@ struct Rule {
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
     for (int i = from; i < to; ++i) {
-      const bool hold = !(reset[i] > -1.0f && reset[i] < 1.0f);
+      // Running where reset lies strictly between -1 and 1.
+      const bool hold = !(std::fabs(reset[i]) < 1.0f);
       const int next = ramp + 1;
       rampCounting = next < 101 ? next : 100;
       ramp = hold ? s.rampReset : rampCounting;
@@ -627,12 +628,13 @@ struct Rule {
   // A sample's envelope position on scalars (see Position): the entry k
   // in 0 .. 100 and the two weights.
   static HWY_INLINE void PositionOne(float elapsed, float duration, int& k, float& w0, float& w1) {
-    const float p = elapsed / duration;
-    float pos = 0.0f;
-    if (HWY_LIKELY(!(0.0f > p))) {
-      const float scaled = p * 100.0f;
-      pos = scaled <= 100.0f ? scaled : 100.0f;
-    }
+    // p * 100 has p's sign (or is NaN), so the position is the scaled one
+    // held to 0 .. 100, NaN taken as 100, by a minimum and a maximum. Where
+    // it is a zero its sign is lost, which changes neither k nor the
+    // weights.
+    const float scaled = (elapsed / duration) * 100.0f;
+    const float upTo100 = scaled < 100.0f ? scaled : 100.0f;
+    const float pos = upTo100 > 0.0f ? upTo100 : 0.0f;
     const float fl = std::floor(pos);
     k = static_cast<int>(pos);
     w1 = pos - fl;
