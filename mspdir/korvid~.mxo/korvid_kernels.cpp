@@ -10,6 +10,7 @@
 #define HWY_TARGET_INCLUDE "korvid_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // foreach_target.h must come first.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -197,7 +198,8 @@ struct Rule {
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
     for (int i = from; i < to; ++i) {
-      const bool hold = !(reset[i] > -1.0f && reset[i] < 1.0f);
+      // Running where reset lies strictly between -1 and 1.
+      const bool hold = !(std::fabs(reset[i]) < 1.0f);
       const int next = ramp + 1;
       rampCounting = next < 101 ? next : 100;
       ramp = hold ? s.rampReset : rampCounting;
@@ -323,15 +325,18 @@ struct Rule {
     return hn::IfThenElseZero(hn::RebindMask(di, whole), hn::Sub(hn::Set(di, 8), n));
   }
 
-  // The table that one selector v picks, by EnvelopeIndex's comparisons in
-  // scalar steps.
+  // The table that one selector v picks, as EnvelopeIndex picks it: v +
+  // 2^23 holds in its low bits the whole number nearest v wherever v lies
+  // in 0 .. 2^23, and v is that number where the sum less 2^23 equals v
+  // (-0 does, and so does any subnormal read as zero). Every other v, NaN
+  // included, leaves a number outside 0..7 or fails the comparison.
   static HWY_INLINE const float* TableOf(float v) {
-    int n = 0;
-    if (v >= 0.0f && v <= 7.0f) {
-      const int whole = static_cast<int>(v);
-      if (static_cast<float>(whole) == v) n = 8 - whole;
-    }
-    return arithmetic::kEnvelopeTables[n];
+    const float biased = v + 8388608.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &biased, sizeof bits);
+    const uint32_t whole = bits - 0x4B000000u;
+    const bool picks = whole < 8u && biased - 8388608.0f == v;
+    return arithmetic::kEnvelopeTables[picks ? 8 - whole : 0];
   }
 
   // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
@@ -620,9 +625,59 @@ struct Rule {
     return hn::LoadU(di, counters.ramp + i);
   }
 
+  // A sample's envelope position on scalars (see Position): the entry k
+  // in 0 .. 100 and the two weights.
+  static HWY_INLINE void PositionOne(float elapsed, float duration, int& k, float& w0, float& w1) {
+    // p * 100 has p's sign (or is NaN), so the position is the scaled one
+    // held to 0 .. 100, NaN taken as 100, by a minimum and a maximum. Where
+    // it is a zero its sign is lost, which changes neither k nor the
+    // weights.
+    const float scaled = (elapsed / duration) * 100.0f;
+    const float upTo100 = scaled < 100.0f ? scaled : 100.0f;
+    const float pos = upTo100 > 0.0f ? upTo100 : 0.0f;
+    const float fl = std::floor(pos);
+    k = static_cast<int>(pos);
+    w1 = pos - fl;
+    w0 = (fl + 1.0f) - pos;
+  }
+
+  // The values of the envelopes of tables a and b at entry k on scalars:
+  // position 100 reads entry 100 alone.
+  static HWY_INLINE void EnvelopesOne(const float* a, const float* b, int k, float w0, float w1,
+                                      float& ea, float& eb) {
+    if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) {
+      ea = w0 * a[kEnvelopeSize - 1];
+      eb = w0 * b[kEnvelopeSize - 1];
+    } else {
+      ea = (w0 * a[k]) + (w1 * a[k + 1]);
+      eb = (w0 * b[k]) + (w1 * b[k + 1]);
+    }
+  }
+
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& counters, int i,
                                       Floats<D> inv, float* const* terms) {
+    if constexpr (!C::kSurveyed) {
+      // A sample on its own: every step on scalars, no lane moves or masks.
+      int k;
+      float w0, w1;
+      PositionOne(counters.elapsed[i], x.in[kDuration][j], k, w0, w1);
+      float ea, eb;
+      EnvelopesOne(TableOf(x.in[kAmpSelector][j]), TableOf(x.in[kIndexSelector][j]), k, w0, w1, ea,
+                   eb);
+      const float low = x.in[kIndexLow][j];
+      const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
+      const float ratio = x.in[kRatio][j];
+      // The gain is negative exactly where the ramp is.
+      const int ramp = counters.ramp[i];
+      const float gain = HWY_UNLIKELY(ramp < 0) ? 0.0f : static_cast<float>(ramp) * 0.01f;
+      terms[kRatioTerm][i] = ratio;
+      terms[kIndexTerm][i] = (eb * (x.in[kIndexHigh][j] - low)) + low;
+      terms[kFreqTerm][i] = freq;
+      terms[kGainTerm][i] = gain;
+      terms[kAmpTerm][i] = ea * x.in[kAmplitude][j];
+      return hn::Set(d, (ratio * freq) * hn::GetLane(inv));
+    }
     const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
     const auto step = hn::Add(hn::Iota(di, 1), hn::Set(di, i));
@@ -644,6 +699,10 @@ struct Rule {
   template <class D>
   static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const float* const* terms, int i,
                                                Floats<D> inv) {
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      const float mi = (hn::GetLane(m) * terms[kRatioTerm][i]) * terms[kIndexTerm][i];
+      return hn::Set(d, ((mi + 1.0f) * terms[kFreqTerm][i]) * hn::GetLane(inv));
+    }
     const auto mi = hn::Mul(hn::Mul(m, hn::LoadU(d, terms[kRatioTerm] + i)),
                             hn::LoadU(d, terms[kIndexTerm] + i));
     const auto fc = hn::Mul(hn::Add(mi, hn::Set(d, 1.0f)), hn::LoadU(d, terms[kFreqTerm] + i));
@@ -652,6 +711,9 @@ struct Rule {
 
   template <class D>
   static HWY_INLINE Floats<D> Output(D d, Floats<D> c, const float* const* terms, int i) {
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      return hn::Set(d, terms[kGainTerm][i] * (hn::GetLane(c) * terms[kAmpTerm][i]));
+    }
     return hn::Mul(hn::LoadU(d, terms[kGainTerm] + i),
                    hn::Mul(c, hn::LoadU(d, terms[kAmpTerm] + i)));
   }

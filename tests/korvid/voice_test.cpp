@@ -322,10 +322,16 @@ struct SelectorCase {
   int table;
 };
 
+// The whole numbers 0..7 and values around them, among them values next to
+// whole numbers and large ones that a rounding or a conversion could take
+// for one of 0..7.
 const SelectorCase kSelectorCases[] = {
-    {8.0f, 0},  {2.5f, 0}, {-1.0f, 0}, {kNaN, 0},       {kInf, 0}, {100.0f, 0},
-    {-0.0f, 8}, {0.0f, 8}, {1.0f, 7},  {2.0f, 6},       {3.0f, 5}, {4.0f, 4},
-    {5.0f, 3},  {6.0f, 2}, {7.0f, 1},  {6.9999995f, 0},
+    {8.0f, 0},       {2.5f, 0},       {-1.0f, 0},       {kNaN, 0},        {kInf, 0},
+    {100.0f, 0},     {-0.0f, 8},      {0.0f, 8},        {1.0f, 7},        {2.0f, 6},
+    {3.0f, 5},       {4.0f, 4},       {5.0f, 3},        {6.0f, 2},        {7.0f, 1},
+    {6.9999995f, 0}, {7.5f, 0},       {6.5f, 0},        {0.5f, 0},        {-0.25f, 0},
+    {-0.5f, 0},      {-7.0f, 0},      {1e-30f, 0},      {-1e-30f, 0},     {-kInf, 0},
+    {8388608.0f, 0}, {8388613.0f, 0}, {-8388603.0f, 0}, {16777222.0f, 0}, {4294967296.0f, 0},
 };
 
 const float* const kTables[korvid::kEnvelopeCount] = {
