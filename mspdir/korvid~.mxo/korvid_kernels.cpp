@@ -32,7 +32,6 @@ using movra::HWY_NAMESPACE::SameBitsThroughout;
 
 struct Rule {
   using Processor = mydsp;
-  using D1 = hn::CappedTag<float, 1>;
 
   // Input 10 is never read.
   using Inputs = movra::HWY_NAMESPACE::InputVectors;
@@ -295,7 +294,6 @@ struct Rule {
     const float* amp = x.in[kAmpSelector] + start;
     const float* index = x.in[kIndexSelector] + start;
     const float* duration = x.in[kDuration] + start;
-    const D1 d1;
     c.ampTable = scan.ampHeld ? TableOf(amp[0]) : nullptr;
     c.indexTable = scan.indexHeld ? TableOf(index[0]) : nullptr;
     const float elapsed0 = c.linear ? CappedCount(c.e0, c.duration, 1) : c.elapsed[0];
@@ -303,11 +301,8 @@ struct Rule {
                 (closed ? SameBits(elapsed0, duration[0])
                         : SameBitsThroughout(c.elapsed, len) && scan.durationHeld);
     if (!c.settled) return;
-    Floats<D1> ea, eb;
-    OneLaneEnvelopes(hn::Set(d1, elapsed0), hn::Set(d1, duration[0]), c.ampTable, c.indexTable, ea,
-                     eb);
-    c.ampEnvelope = hn::GetLane(ea);
-    c.indexEnvelope = hn::GetLane(eb);
+    OneLaneEnvelopes(elapsed0, duration[0], c.ampTable, c.indexTable, c.ampEnvelope,
+                     c.indexEnvelope);
   }
 
   // Index n of the envelope table ftbl<n> that selectors v pick: v in 0..7,
@@ -493,18 +488,42 @@ struct Rule {
     return hn::IfThenElse(atEnd, hn::Mul(w0, hi), hn::Add(hn::Mul(w0, lo), hn::Mul(w1, hi)));
   }
 
-  // The envelope values ea, eb of one lane from tables a and b.
-  static HWY_INLINE void OneLaneEnvelopes(Floats<D1> elapsed, Floats<D1> duration, const float* a,
-                                          const float* b, Floats<D1>& ea, Floats<D1>& eb) {
-    const D1 d1;
-    hn::Vec<hn::RebindToSigned<D1>> entry;
-    hn::Mask<D1> atEnd;
-    Floats<D1> w0, w1, lo, hi;
-    Position(d1, elapsed, duration, entry, atEnd, w0, w1);
-    OneLaneEntries(d1, a, entry, lo, hi);
-    ea = Interpolate<D1>(atEnd, w0, w1, lo, hi);
-    OneLaneEntries(d1, b, entry, lo, hi);
-    eb = Interpolate<D1>(atEnd, w0, w1, lo, hi);
+  // A sample's envelope position on scalars (see Position): the entry k
+  // in 0 .. 100 and the two weights.
+  static HWY_INLINE void PositionOne(float elapsed, float duration, int& k, float& w0, float& w1) {
+    // p * 100 has p's sign (or is NaN), so the position is the scaled one
+    // held to 0 .. 100, NaN taken as 100, by a minimum and a maximum. Where
+    // it is a zero its sign is lost, which changes neither k nor the
+    // weights.
+    const float scaled = (elapsed / duration) * 100.0f;
+    const float upTo100 = scaled < 100.0f ? scaled : 100.0f;
+    const float pos = upTo100 > 0.0f ? upTo100 : 0.0f;
+    const float fl = std::floor(pos);
+    k = static_cast<int>(pos);
+    w1 = pos - fl;
+    w0 = (fl + 1.0f) - pos;
+  }
+
+  // The values of the envelopes of tables a and b at entry k on scalars:
+  // position 100 reads entry 100 alone.
+  static HWY_INLINE void EnvelopesOne(const float* a, const float* b, int k, float w0, float w1,
+                                      float& ea, float& eb) {
+    if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) {
+      ea = w0 * a[kEnvelopeSize - 1];
+      eb = w0 * b[kEnvelopeSize - 1];
+    } else {
+      ea = (w0 * a[k]) + (w1 * a[k + 1]);
+      eb = (w0 * b[k]) + (w1 * b[k + 1]);
+    }
+  }
+
+  // The envelope values ea, eb of one sample from tables a and b.
+  static HWY_INLINE void OneLaneEnvelopes(float elapsed, float duration, const float* a,
+                                          const float* b, float& ea, float& eb) {
+    int k;
+    float w0, w1;
+    PositionOne(elapsed, duration, k, w0, w1);
+    EnvelopesOne(a, b, k, w0, w1, ea, eb);
   }
 
   // The envelope values of samples j.. from their elapsed counts (at
@@ -514,15 +533,18 @@ struct Rule {
   template <bool kKnown, class D>
   static HWY_INLINE void EnvelopesOf(D d, const Inputs& x, int j, const float* elapsed,
                                      const float* a, const float* b, Floats<D>& ea, Floats<D>& eb) {
-    const auto e = hn::LoadU(d, elapsed);
-    const auto duration = x.at(d, kDuration, j);
     if constexpr (hn::MaxLanes(D()) == 1) {
       if constexpr (!kKnown) {
         a = TableOf(x.in[kAmpSelector][j]);
         b = TableOf(x.in[kIndexSelector][j]);
       }
-      OneLaneEnvelopes(e, duration, a, b, ea, eb);
+      float fa, fb;
+      OneLaneEnvelopes(elapsed[0], x.in[kDuration][j], a, b, fa, fb);
+      ea = hn::Set(d, fa);
+      eb = hn::Set(d, fb);
     } else {
+      const auto e = hn::LoadU(d, elapsed);
+      const auto duration = x.at(d, kDuration, j);
       hn::Vec<hn::RebindToSigned<D>> entry, offset;
       hn::Mask<D> atEnd;
       Floats<D> w0, w1, aLo, aHi, bLo, bHi;
@@ -625,46 +647,14 @@ struct Rule {
     return hn::LoadU(di, counters.ramp + i);
   }
 
-  // A sample's envelope position on scalars (see Position): the entry k
-  // in 0 .. 100 and the two weights.
-  static HWY_INLINE void PositionOne(float elapsed, float duration, int& k, float& w0, float& w1) {
-    // p * 100 has p's sign (or is NaN), so the position is the scaled one
-    // held to 0 .. 100, NaN taken as 100, by a minimum and a maximum. Where
-    // it is a zero its sign is lost, which changes neither k nor the
-    // weights.
-    const float scaled = (elapsed / duration) * 100.0f;
-    const float upTo100 = scaled < 100.0f ? scaled : 100.0f;
-    const float pos = upTo100 > 0.0f ? upTo100 : 0.0f;
-    const float fl = std::floor(pos);
-    k = static_cast<int>(pos);
-    w1 = pos - fl;
-    w0 = (fl + 1.0f) - pos;
-  }
-
-  // The values of the envelopes of tables a and b at entry k on scalars:
-  // position 100 reads entry 100 alone.
-  static HWY_INLINE void EnvelopesOne(const float* a, const float* b, int k, float w0, float w1,
-                                      float& ea, float& eb) {
-    if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) {
-      ea = w0 * a[kEnvelopeSize - 1];
-      eb = w0 * b[kEnvelopeSize - 1];
-    } else {
-      ea = (w0 * a[k]) + (w1 * a[k + 1]);
-      eb = (w0 * b[k]) + (w1 * b[k + 1]);
-    }
-  }
-
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& counters, int i,
                                       Floats<D> inv, float* const* terms) {
     if constexpr (!C::kSurveyed) {
       // A sample on its own: every step on scalars, no lane moves or masks.
-      int k;
-      float w0, w1;
-      PositionOne(counters.elapsed[i], x.in[kDuration][j], k, w0, w1);
       float ea, eb;
-      EnvelopesOne(TableOf(x.in[kAmpSelector][j]), TableOf(x.in[kIndexSelector][j]), k, w0, w1, ea,
-                   eb);
+      OneLaneEnvelopes(counters.elapsed[i], x.in[kDuration][j], TableOf(x.in[kAmpSelector][j]),
+                       TableOf(x.in[kIndexSelector][j]), ea, eb);
       const float low = x.in[kIndexLow][j];
       const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
       const float ratio = x.in[kRatio][j];
