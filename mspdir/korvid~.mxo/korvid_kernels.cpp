@@ -129,6 +129,14 @@ struct Rule {
     }
   }
 
+  // Whether a reset value lets the note run: it lies strictly between -1
+  // and 1 (NaN holds the note), on one sample or on lanes.
+  static HWY_INLINE bool Runs(float reset) { return std::fabs(reset) < 1.0f; }
+  template <class D>
+  static HWY_INLINE hn::Mask<D> Runs(D d, Floats<D> reset) {
+    return hn::Lt(hn::Abs(reset), hn::Set(d, 1.0f));
+  }
+
   // What one pass over a chunk's inputs finds: whether no sample holds the
   // note (running), and whether the duration and each selector keep their
   // bits throughout.
@@ -148,16 +156,13 @@ struct Rule {
     const auto firstDuration = hn::BitCast(di, hn::Set(df, duration[0]));
     const auto firstAmp = hn::BitCast(di, hn::Set(df, amp[0]));
     const auto firstIndex = hn::BitCast(di, hn::Set(df, index[0]));
-    const auto low = hn::Set(df, -1.0f);
-    const auto high = hn::Set(df, 1.0f);
     auto running = hn::FirstN(df, static_cast<size_t>(n));
     auto differDuration = hn::Zero(di);
     auto differAmp = hn::Zero(di);
     auto differIndex = hn::Zero(di);
     int i = 0;
     for (; i + n <= len; i += n) {
-      const auto r = hn::LoadU(df, reset + i);
-      running = hn::And(running, hn::And(hn::Gt(r, low), hn::Lt(r, high)));
+      running = hn::And(running, Runs(df, hn::LoadU(df, reset + i)));
       differDuration = hn::Or(differDuration, hn::Xor(bitsOf(duration + i), firstDuration));
       differAmp = hn::Or(differAmp, hn::Xor(bitsOf(amp + i), firstAmp));
       differIndex = hn::Or(differIndex, hn::Xor(bitsOf(index + i), firstIndex));
@@ -166,7 +171,7 @@ struct Rule {
     Scan scan{hn::AllTrue(df, running), hn::AllTrue(di, hn::Eq(differDuration, zero)),
               hn::AllTrue(di, hn::Eq(differAmp, zero)), hn::AllTrue(di, hn::Eq(differIndex, zero))};
     for (; i < len; ++i) {
-      scan.running &= reset[i] > -1.0f && reset[i] < 1.0f;
+      scan.running &= Runs(reset[i]);
       scan.durationHeld &= SameBits(duration[i], duration[0]);
       scan.ampHeld &= SameBits(amp[i], amp[0]);
       scan.indexHeld &= SameBits(index[i], index[0]);
@@ -181,12 +186,10 @@ struct Rule {
     const int n = static_cast<int>(hn::Lanes(df));
     int i = len;
     for (; i >= n; i -= n) {
-      const auto r = hn::LoadU(df, reset + i - n);
-      if (!hn::AllTrue(df, hn::And(hn::Gt(r, hn::Set(df, -1.0f)), hn::Lt(r, hn::Set(df, 1.0f)))))
-        break;
+      if (!hn::AllTrue(df, Runs(df, hn::LoadU(df, reset + i - n)))) break;
     }
     for (int k = i - 1; k >= 0; --k)
-      if (!(reset[k] > -1.0f && reset[k] < 1.0f)) return k;
+      if (!Runs(reset[k])) return k;
     return -1;
   }
 
@@ -197,8 +200,7 @@ struct Rule {
     int ramp = s.ramp, rampCounting = s.rampCounting;
     float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
     for (int i = from; i < to; ++i) {
-      // Running where reset lies strictly between -1 and 1.
-      const bool hold = !(std::fabs(reset[i]) < 1.0f);
+      const bool hold = !Runs(reset[i]);
       const int next = ramp + 1;
       rampCounting = next < 101 ? next : 100;
       ramp = hold ? s.rampReset : rampCounting;
