@@ -436,7 +436,6 @@ struct Rule {
   static HWY_INLINE void Position(D d, Floats<D> elapsed, Floats<D> duration,
                                   hn::Vec<hn::RebindToSigned<D>>& entry, hn::Mask<D>& atEnd,
                                   Floats<D>& w0, Floats<D>& w1) {
-    const hn::RebindToSigned<D> di;
     const auto zero = hn::Zero(d);
     const auto hundred = hn::Set(d, 100.0f);
     // Envelope position x in -0 .. 100: 0 for a negative position; a
@@ -446,16 +445,30 @@ struct Rule {
     const auto scaled = hn::Mul(p, hundred);
     const auto pos = hn::IfThenElse(hn::Gt(zero, p), zero,
                                     hn::IfThenElse(hn::Le(scaled, hundred), scaled, hundred));
-    // pos is -0 or lies in 0 .. 100, so k = trunc(pos) = floor(pos), read
-    // from the bits of floor(pos) + 2^23 (exact), cheaper than a conversion
-    // that guards against overflow.
+    EndEntry(d, Split(d, pos, w0, w1), entry, atEnd);
+  }
+
+  // The whole part of a position pos (-0 or in 0 .. 100) and its two
+  // weights. k = trunc(pos) = floor(pos), read from the bits of
+  // floor(pos) + 2^23 (exact), cheaper than a conversion that guards
+  // against overflow.
+  template <class D>
+  static HWY_INLINE hn::Vec<hn::RebindToSigned<D>> Split(D d, Floats<D> pos, Floats<D>& w0,
+                                                         Floats<D>& w1) {
+    const hn::RebindToSigned<D> di;
     const auto fl = ExactFloor(d, pos);
-    const auto k =
-        hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
     w1 = hn::Sub(pos, fl);
     w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
-    // Position 100 (k = 100) reads entry 100 alone, as the second of the
-    // pair 99, 100: no entry beyond 100 takes part.
+    return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+  }
+
+  // The pair a whole part k reads: position 100 (k = 100) reads entry 100
+  // alone, as the second of the pair 99, 100, so no entry beyond 100 takes
+  // part.
+  template <class D>
+  static HWY_INLINE void EndEntry(D d, hn::Vec<hn::RebindToSigned<D>> k,
+                                  hn::Vec<hn::RebindToSigned<D>>& entry, hn::Mask<D>& atEnd) {
+    const hn::RebindToSigned<D> di;
     entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
     atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
   }
@@ -467,19 +480,13 @@ struct Rule {
   static HWY_INLINE void PositionInRange(D d, Floats<D> elapsed, Floats<D> duration, bool mayEnd,
                                          hn::Vec<hn::RebindToSigned<D>>& entry, hn::Mask<D>& atEnd,
                                          Floats<D>& w0, Floats<D>& w1) {
-    const hn::RebindToSigned<D> di;
     const auto pos = hn::Mul(hn::Div(elapsed, duration), hn::Set(d, 100.0f));
-    const auto fl = ExactFloor(d, pos);
-    const auto k =
-        hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
-    w1 = hn::Sub(pos, fl);
-    w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
+    const auto k = Split(d, pos, w0, w1);
     if (HWY_LIKELY(!mayEnd)) {
       entry = k;
       atEnd = hn::MaskFromVec(hn::Zero(d));
     } else {
-      entry = hn::Min(k, hn::Set(di, kEnvelopeSize - 2));
-      atEnd = hn::RebindMask(d, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+      EndEntry(d, k, entry, atEnd);
     }
   }
 
