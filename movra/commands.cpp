@@ -177,6 +177,7 @@ void runRender(const RenderRequest& request) {
   int format = 0;
   try {
     format = outputFormatFor(request.output, request.sampleFormat);
+    checkOutputLength(request.output, format, length);
   } catch (const AudioInputError& e) {
     throw UsageError{e.message};
   }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,23 @@ TEST(MovraErrors, OutputThatCannotBeNamedOrPlaced) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.output << ": " << r.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub.wav"}) << c.output;
     rmdir((dir / "sub.wav").c_str());
+  }
+}
+
+TEST(MovraErrors, ALengthBeyondTheContainersSizeFieldsIsRefusedBeforeRendering) {
+  // 691200000 samples of 8 bytes: 5.5 GB, more than the 32-bit sizes of a
+  // WAV or AIFF header count; written anyway, a reader would see 13 minutes.
+  for (const char* output : {"out.wav", "out.aiff"}) {
+    TempFolder dir;
+    const CommandResult r = runMovra({"render", "selvan~", "--rate", "192000", "--seconds", "3600",
+                                      "--format", "double", "-o", dir / output});
+    EXPECT_EQ(r.status, 2) << output << ": " << r.err;
+    EXPECT_NE(r.err.find("movra: error: 691200000 samples of 8 bytes do not fit a ." +
+                         std::string(std::strchr(output, '.') + 1) +
+                         " file, which holds at most 4 GiB of them"),
+              std::string::npos)
+        << output << ": " << r.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{}) << output;
   }
 }
 
