@@ -1,7 +1,9 @@
 // movra: loads an external's bundle and either describes it (info) or renders
 // its outlet to an audio file (render).
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "audio_file.h"
@@ -28,6 +30,16 @@ Exit status: 0 done, 2 bad input, 1 failure while running.
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "movra: error: %s\n", message.c_str());
   return status;
+}
+
+// What is printed is the result of info and help and the summary of a
+// render: when it cannot be written (a full disk), the command has failed.
+int exitStatus(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (status != 0 || (flushed && !std::ferror(stdout))) return status;
+  const std::string why = !flushed && errno != 0 ? std::strerror(errno) : "a write failed";
+  return fail(movra::kExitRunFailure, "cannot write the standard output: " + why);
 }
 
 }  // namespace
@@ -89,9 +101,9 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return exitStatus(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return exitStatus(app.exit(e));
   } catch (const CLI::ParseError& e) {
     return fail(movra::kExitBadInput, std::string(e.what()) + " (see movra --help)");
   }
@@ -109,5 +121,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return fail(movra::kExitRunFailure, e.what());
   }
-  return 0;
+  return exitStatus(0);
 }

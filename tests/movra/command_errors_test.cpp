@@ -182,6 +182,29 @@ TEST(MovraErrors, AFailedWriteIsStatusOneAndKeepsTheOldFile) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
 }
 
+TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
+  // /dev/full refuses every write, as a full disk does: the printed result
+  // is lost, so the command must not report success.
+  TempFolder dir;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"info", {"info", "korvid~"}},
+      {"render summary", {"render", "selvan~", "--samples", "10", "-o", dir / "out.wav"}},
+      {"help", {"render", "--help"}},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = runMovra(c.args, 0, "/dev/full");
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("movra: error: cannot write the standard output: No space left on device"),
+              std::string::npos)
+        << c.what << ": " << r.err;
+  }
+  // The render itself is complete; only its summary line is lost.
+  EXPECT_EQ(readSamples(dir / "out.wav").size(), 10u);
+}
+
 TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"play", "selvan~"}, {"info"}, {"render", "selvan~", "--samples", "10"}};
