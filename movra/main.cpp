@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio_file.h"
 #include "commands.h"
@@ -30,6 +31,17 @@ Exit status: 0 done, 2 bad input, 1 failure while running.
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "movra: error: %s\n", message.c_str());
   return status;
+}
+
+// CLI11 answers anything before a command with "A subcommand is required";
+// this names what was typed instead.
+std::string parseError(const CLI::App& app, const CLI::ParseError& e) {
+  if (!app.get_subcommands().empty()) return e.what();
+  const std::vector<std::string> typed = app.remaining();
+  if (typed.empty()) return "a command is required: info or render";
+  const std::string& first = typed.front();
+  const char* kind = first.rfind('-', 0) == 0 ? "unknown option '" : "unknown command '";
+  return kind + first + "': the commands are info and render";
 }
 
 // What is printed is the result of info and help and the summary of a
@@ -105,7 +117,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return exitStatus(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(movra::kExitBadInput, std::string(e.what()) + " (see movra --help)");
+    return fail(movra::kExitBadInput, parseError(app, e) + " (see movra --help)");
   }
 
   try {

@@ -206,12 +206,22 @@ TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
 }
 
 TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"play", "selvan~"}, {"info"}, {"render", "selvan~", "--samples", "10"}};
-  for (const auto& args : cases) {
-    const CommandResult r = runMovra(args);
+  const struct {
+    std::vector<std::string> args;
+    const char* message;  // part of the error line
+  } cases[] = {
+      {{}, "a command is required: info or render"},
+      {{"play", "selvan~"}, "unknown command 'play': the commands are info and render"},
+      {{"Render", "selvan~"}, "unknown command 'Render'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"info"}, "CLASS is required"},
+      {{"render", "selvan~", "--samples", "10"}, "--output is required"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = runMovra(c.args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err.rfind("movra: error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   const CommandResult help = runMovra({"render", "--help"});
   EXPECT_EQ(help.status, 0);
