@@ -126,6 +126,27 @@ TEST(MovraErrors, EachBadInputIsNamedAndLeavesNoFile) {
   }
 }
 
+TEST(MovraErrors, ABundleThatRegistersNoClassShowsWhatItPosted) {
+  // The bundle's own line says why; it comes before movra's error line.
+  TempFolder dir;
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", MOVRA_NO_CLASS_BUNDLE},
+      {"render", MOVRA_NO_CLASS_BUNDLE, "--samples", "10", "-o", dir / "out.wav"}};
+  for (const auto& args : commands) {
+    const CommandResult r = runMovra(args);
+    EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+    const size_t posted =
+        r.err.find("[no_class~] no_class~: class not registered: out of memory\n");
+    const size_t error = r.err.find("movra: error: bundle '" + std::string(MOVRA_NO_CLASS_BUNDLE) +
+                                    "' registered no class when loaded");
+    EXPECT_NE(posted, std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_NE(error, std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_LT(posted, error) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args[0];
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
 TEST(MovraErrors, OutputThatCannotBeNamedOrPlaced) {
   struct OutputCase {
     const char* output;  // relative to the test folder
