@@ -151,6 +151,43 @@ int outputFormatFor(const std::string& path, const std::string& sampleFormat) {
   throw AudioInputError{"no mono sample format is known for ." + ext + " files"};
 }
 
+void checkOutputLength(const std::string& path, int format, int64_t frames) {
+  const int major = format & SF_FORMAT_TYPEMASK;
+  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_AIFF) return;
+  int64_t bytes = 0;  // per sample
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+      bytes = 1;
+      break;
+    case SF_FORMAT_PCM_16:
+      bytes = 2;
+      break;
+    case SF_FORMAT_PCM_24:
+      bytes = 3;
+      break;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+      bytes = 4;
+      break;
+    case SF_FORMAT_DOUBLE:
+      bytes = 8;
+      break;
+    default:
+      return;
+  }
+  // The header's own chunks take a few hundred bytes of the 32-bit count.
+  constexpr int64_t kDataBytes = 0xFFFFFFFFLL - 4096;
+  if (frames <= kDataBytes / bytes) return;
+  const std::string name = fileNameOf(path);
+  throw AudioInputError{std::to_string(frames) + " samples of " + std::to_string(bytes) +
+                        " bytes do not fit a ." + lower(name.substr(name.rfind('.') + 1)) +
+                        " file, which holds at most 4 GiB of them; write .w64, .rf64 or .caf, "
+                        "or choose a smaller --format"};
+}
+
 bool holdsSamplesBeyondFullScale(int format) {
   const int subtype = format & SF_FORMAT_SUBMASK;
   return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;

@@ -26,6 +26,11 @@ int outputFormatFor(const std::string& path, const std::string& sampleFormat);
 // others clip or distort them.
 bool holdsSamplesBeyondFullScale(int format);
 
+// Throws AudioInputError when a file of this format cannot hold `frames`
+// samples of one channel: WAV and AIFF headers count the bytes in 32 bits,
+// which a longer file overflows (a reader would see a fraction of it).
+void checkOutputLength(const std::string& path, int format, int64_t frames);
+
 // Names accepted by outputFormatFor, for --help.
 std::string sampleFormatNames();
 

@@ -35,8 +35,15 @@ std::unique_ptr<eh::Bundle> loadBundle(const std::string& classOrPath,
     case eh::LoadStatus::NoMain:
       throw UsageError{"bundle has no main: " + loaded.error};
   }
-  if (!loaded.bundle->hasClass())
+  if (!loaded.bundle->hasClass()) {
+    // What the bundle posted is its own account of why; show it first.
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mxo") == 0)
+      name.resize(name.size() - 4);
+    for (const std::string& line : loaded.bundle->loadLines())
+      std::fprintf(stderr, "[%s] %s\n", name.c_str(), line.c_str());
     throw UsageError{"bundle '" + path + "' registered no class when loaded"};
+  }
   return std::move(loaded.bundle);
 }
 
@@ -177,6 +184,7 @@ void runRender(const RenderRequest& request) {
   int format = 0;
   try {
     format = outputFormatFor(request.output, request.sampleFormat);
+    checkOutputLength(request.output, format, length);
   } catch (const AudioInputError& e) {
     throw UsageError{e.message};
   }

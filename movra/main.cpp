@@ -1,8 +1,11 @@
 // movra: loads an external's bundle and either describes it (info) or renders
 // its outlet to an audio file (render).
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "audio_file.h"
 #include "commands.h"
@@ -28,6 +31,27 @@ Exit status: 0 done, 2 bad input, 1 failure while running.
 int fail(int status, const std::string& message) {
   std::fprintf(stderr, "movra: error: %s\n", message.c_str());
   return status;
+}
+
+// CLI11 answers anything before a command with "A subcommand is required";
+// this names what was typed instead.
+std::string parseError(const CLI::App& app, const CLI::ParseError& e) {
+  if (!app.get_subcommands().empty()) return e.what();
+  const std::vector<std::string> typed = app.remaining();
+  if (typed.empty()) return "a command is required: info or render";
+  const std::string& first = typed.front();
+  const char* kind = first.rfind('-', 0) == 0 ? "unknown option '" : "unknown command '";
+  return kind + first + "': the commands are info and render";
+}
+
+// What is printed is the result of info and help and the summary of a
+// render: when it cannot be written (a full disk), the command has failed.
+int exitStatus(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;
+  if (status != 0 || (flushed && !std::ferror(stdout))) return status;
+  const std::string why = !flushed && errno != 0 ? std::strerror(errno) : "a write failed";
+  return fail(movra::kExitRunFailure, "cannot write the standard output: " + why);
 }
 
 }  // namespace
@@ -89,11 +113,11 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return exitStatus(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return exitStatus(app.exit(e));
   } catch (const CLI::ParseError& e) {
-    return fail(movra::kExitBadInput, std::string(e.what()) + " (see movra --help)");
+    return fail(movra::kExitBadInput, parseError(app, e) + " (see movra --help)");
   }
 
   try {
@@ -109,5 +133,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return fail(movra::kExitRunFailure, e.what());
   }
-  return 0;
+  return exitStatus(0);
 }

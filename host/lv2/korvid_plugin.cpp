@@ -8,8 +8,6 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
-#include <new>
-
 #include "contracts/fp_mode.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/held_inputs.h"
@@ -103,7 +101,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const* features) {
   const LV2_URID_Map* map = findMap(features);
   if (!map) return nullptr;
-  auto* x = new (std::nothrow) KorvidInstance(pieceLength(features, map));
+  auto* x = newOrNull<KorvidInstance>(pieceLength(features, map));
   if (!x) return nullptr;
   x->processor.init(static_cast<int>(rate));
   x->rate = static_cast<float>(static_cast<int>(rate));

@@ -1,7 +1,5 @@
 // selvan with control ports: each control is held through the block as a
 // constant signal on the inlet it names.
-#include <new>
-
 #include "contracts/fp_mode.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/held_inputs.h"
@@ -23,7 +21,7 @@ struct SelvanInstance {
 LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
                        const LV2_Feature* const* features) {
   const int piece = pieceLength(features, findMap(features));
-  auto* x = new (std::nothrow) SelvanInstance(piece);
+  auto* x = newOrNull<SelvanInstance>(piece);
   if (!x) return nullptr;
   x->processor.init(static_cast<int>(rate));
   return x;

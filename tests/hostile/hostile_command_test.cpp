@@ -184,7 +184,7 @@ std::vector<BadCase> badCases() {
       {"unknown option", selvan({"--loud"}), "--loud", 2},
       {"unknown sample format", selvan({"--format", "pcm12"}), "unknown sample format", 2},
       {"no command", {}, "", 2, true},
-      {"unknown command", {"play", "selvan~"}, "subcommand", 2, true},
+      {"unknown command", {"play", "selvan~"}, "unknown command 'play'", 2, true},
   };
 }
 

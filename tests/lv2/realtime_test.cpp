@@ -1,12 +1,15 @@
-// run() allocates nothing, takes no lock and writes nothing. The test
-// binary puts its own malloc family, pthread_mutex_lock and write in front
-// of the C library's (its symbols are exported, so the loaded module binds
-// to them) and counts the calls made on the running thread while a plugin
-// runs.
+// run() allocates nothing, takes no lock and writes nothing, and
+// instantiate() answers a failed allocation with no handle. The test binary
+// puts its own malloc family, pthread_mutex_lock and write in front of the C
+// library's (its symbols are exported, so the loaded module binds to them),
+// counts the calls made on the running thread while a plugin runs, and can
+// make one allocation of that thread fail.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/midi/midi.h>
+#include <lv2/options/options.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -31,28 +34,33 @@ thread_local int calls = 0;
 void count() {
   if (counting) ++calls;
 }
+
+// When not negative: how many allocations on this thread still succeed
+// before one fails. It fails once; the count is then -1 again.
+thread_local int allocationsBeforeFailure = -1;
+
+// Counts a call of the malloc family; true when this one is to fail.
+bool allocationFails() {
+  count();
+  return allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0;
+}
 }  // namespace
 
 extern "C" {
 void* malloc(size_t n) {
-  count();
-  return __libc_malloc(n);
+  return allocationFails() ? nullptr : __libc_malloc(n);
 }
 void* calloc(size_t n, size_t size) {
-  count();
-  return __libc_calloc(n, size);
+  return allocationFails() ? nullptr : __libc_calloc(n, size);
 }
 void* realloc(void* p, size_t n) {
-  count();
-  return __libc_realloc(p, n);
+  return allocationFails() ? nullptr : __libc_realloc(p, n);
 }
 void* aligned_alloc(size_t alignment, size_t n) {
-  count();
-  return __libc_memalign(alignment, n);
+  return allocationFails() ? nullptr : __libc_memalign(alignment, n);
 }
 int posix_memalign(void** p, size_t alignment, size_t n) {
-  count();
-  *p = __libc_memalign(alignment, n);
+  *p = allocationFails() ? nullptr : __libc_memalign(alignment, n);
   return *p ? 0 : 12;
 }
 int pthread_mutex_lock(pthread_mutex_t* m) {
@@ -126,6 +134,57 @@ TEST(Lv2Realtime, RunAllocatesLocksAndWritesNothing) {
       }
     }
   }
+}
+
+// Each allocation instantiate makes fails in turn, the first one first,
+// until one instantiate makes them all: every plugin, with and without a
+// stated maximum block length, then gives no handle (or a working one), and
+// no exception reaches the host, which is C.
+TEST(Lv2Allocation, InstantiateGivesNoHandleWhenAnAllocationFails) {
+  LilvHost host;
+  // Mapped now, so that the host's map allocates nothing during instantiate.
+  for (const char* uri : {LV2_BUF_SIZE__maxBlockLength, LV2_ATOM__Int, LV2_MIDI__MidiEvent})
+    host.map(uri);
+  void* module = dlopen(MOVRA_LV2_BUNDLE "/movra_lv2.so", RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto descriptor =
+      reinterpret_cast<LV2_Descriptor_Function>(dlsym(module, "lv2_descriptor"));
+  ASSERT_NE(descriptor, nullptr);
+
+  int32_t maxBlock = kBlock;
+  LV2_Options_Option options[2] = {{LV2_OPTIONS_INSTANCE, 0, host.map(LV2_BUF_SIZE__maxBlockLength),
+                                    sizeof(int32_t), host.map(LV2_ATOM__Int), &maxBlock},
+                                   {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Feature map{LV2_URID__map, host.mapFeature()};
+  const LV2_Feature optionsFeature{LV2_OPTIONS__options, options};
+  const LV2_Feature* const withOptions[] = {&map, &optionsFeature, nullptr};
+  const LV2_Feature* const mapOnly[] = {&map, nullptr};
+
+  int plugins = 0;
+  for (uint32_t index = 0; const LV2_Descriptor* d = descriptor(index); ++index, ++plugins) {
+    for (const LV2_Feature* const* features : {mapOnly, withOptions}) {
+      for (int failing = 0;; ++failing) {
+        LV2_Handle handle = nullptr;
+        bool threw = false;
+        allocationsBeforeFailure = failing;
+        try {
+          handle = d->instantiate(d, 48000.0, MOVRA_LV2_BUNDLE "/", features);
+        } catch (...) {
+          threw = true;
+        }
+        const bool failed = allocationsBeforeFailure < 0;
+        allocationsBeforeFailure = -1;
+        EXPECT_FALSE(threw) << d->URI << ": allocation " << failing << " failed";
+        if (handle) d->cleanup(handle);
+        if (!failed) {
+          EXPECT_NE(handle, nullptr) << d->URI << ": no allocation failed";
+          break;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(plugins, 4);
+  dlclose(module);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,27 @@ TEST(MovraErrors, EachBadInputIsNamedAndLeavesNoFile) {
   }
 }
 
+TEST(MovraErrors, ABundleThatRegistersNoClassShowsWhatItPosted) {
+  // The bundle's own line says why; it comes before movra's error line.
+  TempFolder dir;
+  const std::vector<std::vector<std::string>> commands = {
+      {"info", MOVRA_NO_CLASS_BUNDLE},
+      {"render", MOVRA_NO_CLASS_BUNDLE, "--samples", "10", "-o", dir / "out.wav"}};
+  for (const auto& args : commands) {
+    const CommandResult r = runMovra(args);
+    EXPECT_EQ(r.status, 2) << args[0] << ": " << r.err;
+    const size_t posted =
+        r.err.find("[no_class~] no_class~: class not registered: out of memory\n");
+    const size_t error = r.err.find("movra: error: bundle '" + std::string(MOVRA_NO_CLASS_BUNDLE) +
+                                    "' registered no class when loaded");
+    EXPECT_NE(posted, std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_NE(error, std::string::npos) << args[0] << ": " << r.err;
+    EXPECT_LT(posted, error) << args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "") << args[0];
+  }
+  EXPECT_EQ(dir.entries(), std::vector<std::string>{});
+}
+
 TEST(MovraErrors, OutputThatCannotBeNamedOrPlaced) {
   struct OutputCase {
     const char* output;  // relative to the test folder
@@ -149,6 +171,23 @@ TEST(MovraErrors, OutputThatCannotBeNamedOrPlaced) {
   }
 }
 
+TEST(MovraErrors, ALengthBeyondTheContainersSizeFieldsIsRefusedBeforeRendering) {
+  // 691200000 samples of 8 bytes: 5.5 GB, more than the 32-bit sizes of a
+  // WAV or AIFF header count; written anyway, a reader would see 13 minutes.
+  for (const char* output : {"out.wav", "out.aiff"}) {
+    TempFolder dir;
+    const CommandResult r = runMovra({"render", "selvan~", "--rate", "192000", "--seconds", "3600",
+                                      "--format", "double", "-o", dir / output});
+    EXPECT_EQ(r.status, 2) << output << ": " << r.err;
+    EXPECT_NE(r.err.find("movra: error: 691200000 samples of 8 bytes do not fit a ." +
+                         std::string(std::strchr(output, '.') + 1) +
+                         " file, which holds at most 4 GiB of them"),
+              std::string::npos)
+        << output << ": " << r.err;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{}) << output;
+  }
+}
+
 TEST(MovraErrors, AFailedWriteIsStatusOneAndKeepsTheOldFile) {
   // A file-size limit makes the write fail part way, as a full disk does.
   TempFolder dir;
@@ -164,13 +203,46 @@ TEST(MovraErrors, AFailedWriteIsStatusOneAndKeepsTheOldFile) {
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
 }
 
+TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
+  // /dev/full refuses every write, as a full disk does: the printed result
+  // is lost, so the command must not report success.
+  TempFolder dir;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"info", {"info", "korvid~"}},
+      {"render summary", {"render", "selvan~", "--samples", "10", "-o", dir / "out.wav"}},
+      {"help", {"render", "--help"}},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = runMovra(c.args, 0, "/dev/full");
+    EXPECT_EQ(r.status, 1) << c.what << ": " << r.err;
+    EXPECT_NE(r.err.find("movra: error: cannot write the standard output: No space left on device"),
+              std::string::npos)
+        << c.what << ": " << r.err;
+  }
+  // The render itself is complete; only its summary line is lost.
+  EXPECT_EQ(readSamples(dir / "out.wav").size(), 10u);
+}
+
 TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
-  const std::vector<std::vector<std::string>> cases = {
-      {}, {"play", "selvan~"}, {"info"}, {"render", "selvan~", "--samples", "10"}};
-  for (const auto& args : cases) {
-    const CommandResult r = runMovra(args);
+  const struct {
+    std::vector<std::string> args;
+    const char* message;  // part of the error line
+  } cases[] = {
+      {{}, "a command is required: info or render"},
+      {{"play", "selvan~"}, "unknown command 'play': the commands are info and render"},
+      {{"Render", "selvan~"}, "unknown command 'Render'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"info"}, "CLASS is required"},
+      {{"render", "selvan~", "--samples", "10"}, "--output is required"},
+  };
+  for (const auto& c : cases) {
+    const CommandResult r = runMovra(c.args);
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_EQ(r.err.rfind("movra: error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   const CommandResult help = runMovra({"render", "--help"});
   EXPECT_EQ(help.status, 0);

@@ -14,7 +14,8 @@
 #include <fstream>
 #include <sstream>
 
-CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit) {
+CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit,
+                       const char* stdoutFile) {
   char outName[] = "/tmp/movra-test-out-XXXXXX";
   char errName[] = "/tmp/movra-test-err-XXXXXX";
   const int outFd = mkstemp(outName);
@@ -32,7 +33,8 @@ CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit)
 
   const pid_t pid = fork();
   if (pid == 0) {
-    dup2(outFd, 1);
+    const int stdoutFd = stdoutFile ? open(stdoutFile, O_WRONLY) : outFd;
+    dup2(stdoutFd >= 0 ? stdoutFd : outFd, 1);
     dup2(errFd, 2);
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, 0);

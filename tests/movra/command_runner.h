@@ -13,7 +13,9 @@ struct CommandResult {
 
 // Runs MOVRA_PROGRAM with the arguments. fileSizeLimit > 0 caps the size of
 // files the program may write, in bytes (RLIMIT_FSIZE), to make writes fail.
-CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit = 0);
+// With stdoutFile, standard output goes to that file instead of `out`.
+CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit = 0,
+                       const char* stdoutFile = nullptr);
 
 // A fresh empty folder, removed with everything in it when the object goes.
 class TempFolder {
