@@ -44,13 +44,14 @@ typedef struct symbol symbol;
 typedef struct atom atom;
 typedef struct t_signal t_signal;
 
-/* Header at the start of every signal object's record. The host's words come
- * first and are never touched by an external; z_misc holds the flags. */
+/* Header at the start of every signal object's record. The host's part
+ * comes first and is never touched by an external: two words, then bytes up
+ * to the 16-bit flags word, which is byte 30 whatever the pointer size. */
 typedef struct t_pxobject {
-  void* z_host[6];
-  short z_misc;
-  short z_spare[3];
-  void* z_reserved[2];
+  void* z_host[2];
+  unsigned char z_host_bytes[30 - 2 * sizeof(void*)];
+  short z_misc; /* the flags */
+  short z_spare;
 } t_pxobject;
 
 enum { Z_NO_INPLACE = 1 }; /* z_misc: no output vector may be shared with an input */
@@ -98,10 +99,7 @@ MOVRA_HOST_ASSERT(offsetof(struct t_signal, s_n) == 0 &&
 MOVRA_HOST_ASSERT(offsetof(struct symbol, s_name) == 0, "a symbol begins with its text");
 MOVRA_HOST_ASSERT(offsetof(struct atom, a_type) == 0 && sizeof(float) == 4,
                   "an atom begins with its type code; a float value is 32 bits");
-MOVRA_HOST_ASSERT(offsetof(t_pxobject, z_misc) == 6 * sizeof(void*),
-                  "the flags follow the host's six words");
-MOVRA_HOST_ASSERT(sizeof(t_pxobject) == 8 * sizeof(void*) + 4 * sizeof(short),
-                  "the header has no padding of its own");
+MOVRA_HOST_ASSERT(offsetof(t_pxobject, z_misc) == 30, "the flags word is byte 30 of the header");
 #undef MOVRA_HOST_ASSERT
 
 #endif /* MOVRA_HOST_API_H */

@@ -30,9 +30,10 @@ struct Parts {
   Parts() = default;
   Parts(const Parts&) = delete;
   Parts& operator=(const Parts&) = delete;
+  // The registry before the processor, the order class registration ends in.
   ~Parts() {
-    if (processor) releaseProcessor(processor);
     delete registry;
+    if (processor) releaseProcessor(processor);
     std::free(args);
     std::free(vectors);
   }
