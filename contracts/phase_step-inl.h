@@ -50,15 +50,61 @@ HWY_INLINE Floats<D> WrapPhase(D d, Floats<D> t) {
   return hn::IfThenElseZero(hn::Lt(phase, hn::Set(d, 1.0f)), phase);
 }
 
-// Entries k and k + 1 of the table for every lane (more than one). Gathers measure slower
-// than one 8-byte load of the pair per lane, so the pairs are loaded one by
-// one and split into the two vectors.
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+// Entries k and k + 1 of the table for the lanes of a vector of four lanes
+// or more, entry k of lane l being table[index[l]]: each pair is one 8-byte
+// load, two pairs are joined into a 128-bit block and two blocks split into
+// four entries k and four entries k + 1. Wider vectors are put together from
+// halves, so no lane crosses a 128-bit block in the split (splitting whole
+// 256-bit vectors costs a cross-block permute more and measures slower).
+template <class D>
+HWY_INLINE void PairBlocks(D d, const float* table, const int32_t* index, Floats<D>& lo,
+                           Floats<D>& hi) {
+  if constexpr (hn::MaxLanes(D()) > 4) {
+    const hn::Half<D> dh;
+    Floats<decltype(dh)> lo0, hi0, lo1, hi1;
+    PairBlocks(dh, table, index, lo0, hi0);
+    PairBlocks(dh, table, index + hn::Lanes(dh), lo1, hi1);
+    lo = hn::Combine(d, lo1, lo0);
+    hi = hn::Combine(d, hi1, hi0);
+  } else {
+    const hn::Half<D> d2;
+    const Floats<D> p01 =
+        hn::Combine(d, hn::LoadU(d2, table + index[1]), hn::LoadU(d2, table + index[0]));
+    const Floats<D> p23 =
+        hn::Combine(d, hn::LoadU(d2, table + index[3]), hn::LoadU(d2, table + index[2]));
+    lo = hn::ConcatEven(d, p23, p01);
+    hi = hn::ConcatOdd(d, p23, p01);
+  }
+}
+#endif
+
+// Entries k and k + 1 of the table for every lane (more than one). Gathers
+// measure slower than one 8-byte load of the pair per lane. Much of the
+// lookups' time goes into taking the indices out of the vector, so on
+// fixed-width vectors they come out two at a time, as 64-bit lanes (which
+// compilers turn into one move to an integer register each: half the moves
+// of one per index, and reading them back from memory measures slower
+// still), split by integer shifts: index 2j is the low half of lane j.
 template <class D>
 HWY_INLINE void TablePairs(D d, const float* table, hn::Vec<hn::RebindToSigned<D>> k, Floats<D>& lo,
                            Floats<D>& hi) {
   constexpr size_t kMax = hn::MaxLanes(D());
-  const hn::RebindToSigned<D> di;
   HWY_ALIGN int32_t index[kMax];
+#if HWY_TARGET != HWY_SCALAR && !HWY_HAVE_SCALABLE
+  if constexpr (kMax >= 4) {
+    const hn::Repartition<int64_t, D> d64;
+    HWY_ALIGN int64_t twos[kMax / 2];
+    hn::Store(hn::BitCast(d64, k), d64, twos);
+    for (size_t j = 0; j < kMax / 2; ++j) {
+      index[2 * j] = static_cast<int32_t>(twos[j]);
+      index[2 * j + 1] = static_cast<int32_t>(twos[j] >> 32);
+    }
+    PairBlocks(d, table, index, lo, hi);
+    return;
+  }
+#endif
+  const hn::RebindToSigned<D> di;
   HWY_ALIGN float pairs[2 * kMax];
   hn::Store(k, di, index);
   for (size_t l = 0; l < hn::Lanes(d); ++l) std::memcpy(pairs + 2 * l, table + index[l], 8);
