@@ -332,7 +332,7 @@ struct Rule {
     uint32_t bits;
     std::memcpy(&bits, &biased, sizeof bits);
     const uint32_t whole = bits - 0x4B000000u;
-    if (whole < 8u && biased - 8388608.0f == v) {
+    if (HWY_LIKELY(whole < 8u && biased - 8388608.0f == v)) {
       // Counted down from the last table: the index is whole's negation.
       const float* const* last = arithmetic::kEnvelopeTables + (kEnvelopeCount - 1);
       return last[-static_cast<intptr_t>(whole)];
