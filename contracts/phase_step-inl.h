@@ -13,6 +13,7 @@
 #define MOVRA_PHASE_STEP_INL_H_
 #endif
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -140,31 +141,41 @@ HWY_INLINE Floats<D> SineLookup(D d, const float* table, Floats<D> phase) {
 
 // The same lookup on one lane, at a phase held as a scalar: the table
 // address comes from a conversion straight to the pointer's width, and the
-// two entries are loaded into the lane, so that no value on the way from
-// the phase to the result is moved between lanes.
+// two entries and the fraction stay scalars, so that no value on the way
+// from the phase to the result is moved between lanes. Where the processor
+// has a floor instruction for one float (SSE4 and later, 64-bit Arm) the
+// fraction takes that one instruction; elsewhere the lanes' exact floor.
 template <class D>
 HWY_INLINE Floats<D> SineLookupOne(D d, const float* table, float phase) {
   static_assert(hn::MaxLanes(D()) == 1, "one lane");
   const float x = phase * 65536.0f;
-  const float* pair = table + static_cast<intptr_t>(x);
+  const intptr_t k = static_cast<intptr_t>(x);
+#if (HWY_ARCH_X86 && HWY_TARGET <= HWY_SSE4) || HWY_ARCH_ARM_A64
+  const float f = x - std::floor(x);
+#else
   const Floats<D> xv = hn::Set(d, x);
-  const Floats<D> f = hn::Sub(xv, ExactFloor(d, xv));
-  const Floats<D> lo = hn::LoadU(d, pair);
-  return hn::Add(lo, hn::Mul(hn::Sub(hn::LoadU(d, pair + 1), lo), f));
+  const float f = hn::GetLane(hn::Sub(xv, ExactFloor(d, xv)));
+#endif
+  const float lo = table[k];
+  return hn::Set(d, lo + ((table[k + 1] - lo) * f));
 }
 
 // Asks for the table line that the next step will likely read, one
 // increment on from phase: stepping one sample at a time, each lookup would
 // otherwise wait for the second-level cache in turn. A hint only, found in
 // few instructions: for a next phase in [0, 1), 1 + next lies in [1, 2),
-// where the top 16 bits of the fraction are the entry (but for the rounding
-// of the sum, which can move it by one); for any other value, wrapped or not
-// a number, the mask still keeps the address inside the table.
+// where bits 7 .. 22 are the entry (but for the rounding of the sum, which
+// can move it by one) above the constant 0x7F0000 of the exponent, which
+// the address takes off. Any other value, wrapped or not a number, names
+// some address outside the table: a prefetch never faults, and such steps
+// are rare.
 HWY_INLINE void PrefetchNext(const float* table, float phase, float increment) {
   const float biased = (phase + increment) + 1.0f;
   uint32_t bits;
   std::memcpy(&bits, &biased, sizeof bits);
-  hwy::Prefetch(table + ((bits >> 7) & 0xFFFFu));
+  const uintptr_t entry = static_cast<uintptr_t>(bits >> 7) - uintptr_t{0x7F0000u};
+  hwy::Prefetch(
+      reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(table) + entry * sizeof(float)));
 }
 
 // One oscillator step on one float: t = increment + previous, then the wrap.

@@ -162,18 +162,27 @@ struct VoiceEngine {
     Rule::Store(v, s);
   }
 
-  // A call of one sample, in straight-line code and a function of its own:
-  // no loop that keeps every input's address in a register, and so none of
-  // the register saves the longer forms need.
-  static HWY_NOINLINE void One(Processor& v, float** inputs, float* out) {
+  // A call of one sample, in straight-line code: no loop that keeps every
+  // input's address in a register, and so none of the register saves the
+  // longer forms need.
+  static HWY_INLINE void One(Processor& v, float** inputs, float* out) {
     PlainSteps<true>(v, 1, inputs, out);
   }
 
-  // Length-dependent choice between the two forms.
-  static void Compute(Processor& v, int count, float** inputs, float* out) {
-    if (count == 1) {
+  // Length-dependent choice between the forms. A call of one sample runs
+  // right here, so it costs no further call; longer ones go on in a
+  // function of their own, which keeps their register saves off its path.
+  static HWY_INLINE void Compute(Processor& v, int count, float** inputs, float* out) {
+    if (HWY_LIKELY(count == 1)) {
       One(v, inputs, out);
-    } else if (count < kChunkedFrom) {
+    } else {
+      Longer(v, count, inputs, out);
+    }
+  }
+
+  // Compute's calls of more than one sample.
+  static HWY_NOINLINE void Longer(Processor& v, int count, float** inputs, float* out) {
+    if (count < kChunkedFrom) {
       PlainSteps<true>(v, count, inputs, out);
     } else {
       Chunked(v, count, inputs, out);

@@ -332,8 +332,12 @@ struct Rule {
     uint32_t bits;
     std::memcpy(&bits, &biased, sizeof bits);
     const uint32_t whole = bits - 0x4B000000u;
-    const bool picks = whole < 8u && biased - 8388608.0f == v;
-    return arithmetic::kEnvelopeTables[picks ? 8 - whole : 0];
+    if (HWY_LIKELY(whole < 8u && biased - 8388608.0f == v)) {
+      // Counted down from the last table: the index is whole's negation.
+      const float* const* last = arithmetic::kEnvelopeTables + (kEnvelopeCount - 1);
+      return last[-static_cast<intptr_t>(whole)];
+    }
+    return arithmetic::kEnvelopeTables[0];
   }
 
   // Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
@@ -499,7 +503,8 @@ struct Rule {
 
   // A sample's envelope position on scalars (see Position): the entry k
   // in 0 .. 100 and the two weights.
-  static HWY_INLINE void PositionOne(float elapsed, float duration, int& k, float& w0, float& w1) {
+  static HWY_INLINE void PositionOne(float elapsed, float duration, intptr_t& k, float& w0,
+                                     float& w1) {
     // p * 100 has p's sign (or is NaN), so the position is the scaled one
     // held to 0 .. 100, NaN taken as 100, by a minimum and a maximum. Where
     // it is a zero its sign is lost, which changes neither k nor the
@@ -508,28 +513,30 @@ struct Rule {
     const float upTo100 = scaled < 100.0f ? scaled : 100.0f;
     const float pos = upTo100 > 0.0f ? upTo100 : 0.0f;
     const float fl = std::floor(pos);
-    k = static_cast<int>(pos);
+    k = static_cast<intptr_t>(pos);
     w1 = pos - fl;
     w0 = (fl + 1.0f) - pos;
   }
 
   // The values of the envelopes of tables a and b at entry k on scalars:
   // position 100 reads entry 100 alone.
-  static HWY_INLINE void EnvelopesOne(const float* a, const float* b, int k, float w0, float w1,
-                                      float& ea, float& eb) {
+  static HWY_INLINE void EnvelopesOne(const float* a, const float* b, intptr_t k, float w0,
+                                      float w1, float& ea, float& eb) {
     if (HWY_UNLIKELY(k > kEnvelopeSize - 2)) {
       ea = w0 * a[kEnvelopeSize - 1];
       eb = w0 * b[kEnvelopeSize - 1];
     } else {
-      ea = (w0 * a[k]) + (w1 * a[k + 1]);
-      eb = (w0 * b[k]) + (w1 * b[k + 1]);
+      const float* pa = a + k;
+      const float* pb = b + k;
+      ea = (w0 * pa[0]) + (w1 * pa[1]);
+      eb = (w0 * pb[0]) + (w1 * pb[1]);
     }
   }
 
   // The envelope values ea, eb of one sample from tables a and b.
   static HWY_INLINE void OneLaneEnvelopes(float elapsed, float duration, const float* a,
                                           const float* b, float& ea, float& eb) {
-    int k;
+    intptr_t k;
     float w0, w1;
     PositionOne(elapsed, duration, k, w0, w1);
     EnvelopesOne(a, b, k, w0, w1, ea, eb);
