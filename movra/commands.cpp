@@ -19,6 +19,11 @@ namespace eh = movra::host;
 
 enum : long { kInlet = 1, kOutlet = 2 };
 
+// A line the external posted, told apart from movra's own messages.
+void printPosted(const std::string& name, const std::string& line) {
+  std::fprintf(stderr, "[%s] %s\n", name.c_str(), line.c_str());
+}
+
 std::unique_ptr<eh::Bundle> loadBundle(const std::string& classOrPath,
                                        const std::vector<std::string>& userFolders) {
   std::string error;
@@ -37,11 +42,8 @@ std::unique_ptr<eh::Bundle> loadBundle(const std::string& classOrPath,
   }
   if (!loaded.bundle->hasClass()) {
     // What the bundle posted is its own account of why; show it first.
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mxo") == 0)
-      name.resize(name.size() - 4);
     for (const std::string& line : loaded.bundle->loadLines())
-      std::fprintf(stderr, "[%s] %s\n", name.c_str(), line.c_str());
+      printPosted(loaded.bundle->name(), line);
     throw UsageError{"bundle '" + path + "' registered no class when loaded"};
   }
   return std::move(loaded.bundle);
@@ -192,12 +194,8 @@ void runRender(const RenderRequest& request) {
   eh::setSamplingRate(static_cast<float>(rate));
   std::unique_ptr<eh::Bundle> bundle = loadBundle(request.classOrPath, request.folders);
   const std::string name = bundle->classRecord().name;
-  // The external's console lines, told apart from movra's own messages.
-  eh::setConsoleSink([name](const std::string& line) {
-    std::fprintf(stderr, "[%s] %s\n", name.c_str(), line.c_str());
-  });
-  for (const std::string& line : bundle->loadLines())
-    std::fprintf(stderr, "[%s] %s\n", name.c_str(), line.c_str());
+  eh::setConsoleSink([name](const std::string& line) { printPosted(name, line); });
+  for (const std::string& line : bundle->loadLines()) printPosted(name, line);
   std::unique_ptr<eh::Instance> instance = createInstance(*bundle);
 
   const int inlets = instance->signalInlets();

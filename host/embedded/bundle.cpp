@@ -16,6 +16,7 @@ namespace host {
 
 struct Bundle::State {
   std::string path;
+  std::string name;
   void* handle = nullptr;
   int mainResult = 0;
   std::vector<std::string> loadLines;
@@ -85,10 +86,11 @@ Bundle::LoadResult Bundle::load(const std::string& path) {
 
   auto bundleState = std::make_shared<State>();
   bundleState->path = path;
+  bundleState->name = className(path);
   bundleState->handle = handle;
 
   detail::HostState& host = detail::state();
-  const std::string previousName = std::exchange(host.loadingName, className(path));
+  const std::string previousName = std::exchange(host.loadingName, bundleState->name);
   ClassRecord* previousClass = std::exchange(host.settingUp, nullptr);
   const size_t firstLine = host.console.size();
   bundleState->mainResult = reinterpret_cast<int (*)()>(entry)();
@@ -110,6 +112,9 @@ Bundle::~Bundle() = default;
 
 const std::string& Bundle::path() const {
   return state_->path;
+}
+const std::string& Bundle::name() const {
+  return state_->name;
 }
 int Bundle::mainResult() const {
   return state_->mainResult;

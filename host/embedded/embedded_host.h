@@ -102,6 +102,8 @@ class Bundle {
   Bundle& operator=(const Bundle&) = delete;
 
   const std::string& path() const;
+  // The file name without ".mxo" ("selvan~"), the name of the class main registers.
+  const std::string& name() const;
   int mainResult() const;  // what main returned
 
   // Lines posted while main ran (they are also in consoleLines()).
