@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "bench_counters.h"
-#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
+#include "hostglue/fp_mode.h"
 #include "selvan.h"
 #include "voice_signals.h"
 #if defined(KORVID_BUNDLE)

@@ -1,5 +1,5 @@
 // Signal-chain hookup and the perform routine.
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 #include "hostglue/movra_glue.h"
 
 void movra_dsp(void* record, t_signal** sp, short*) noexcept {

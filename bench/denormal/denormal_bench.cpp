@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 #include "korvid.h"
 #include "selvan.h"
 

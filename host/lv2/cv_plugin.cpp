@@ -3,9 +3,9 @@
 // connect the output to the same memory as an input.
 #include <new>
 
-#include "contracts/fp_mode.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/plugins.h"
+#include "hostglue/fp_mode.h"
 #include "korvid.h"
 #include "selvan.h"
 

@@ -8,12 +8,12 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
-#include "contracts/fp_mode.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/held_inputs.h"
 #include "host/lv2/host_features.h"
 #include "host/lv2/note_pitch.h"
 #include "host/lv2/plugins.h"
+#include "hostglue/fp_mode.h"
 #include "korvid.h"
 
 namespace movra_lv2 {

@@ -1,10 +1,10 @@
 // selvan with control ports: each control is held through the block as a
 // constant signal on the inlet it names.
-#include "contracts/fp_mode.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/held_inputs.h"
 #include "host/lv2/host_features.h"
 #include "host/lv2/plugins.h"
+#include "hostglue/fp_mode.h"
 #include "selvan.h"
 
 namespace movra_lv2 {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <new>
 
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 
 namespace movra_sc {
 

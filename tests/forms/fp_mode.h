@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 
 enum class FpMode { kDefault, kFlushToZero };
 

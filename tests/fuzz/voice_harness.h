@@ -24,8 +24,8 @@
 #include <limits>
 #include <vector>
 
-#include "contracts/fp_mode.h"
 #include "fuzz_support.h"
+#include "hostglue/fp_mode.h"
 
 namespace fuzz {
 

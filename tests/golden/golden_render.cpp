@@ -6,8 +6,8 @@
 #include <memory>
 #include <sstream>
 
-#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
+#include "hostglue/fp_mode.h"
 
 namespace golden {
 

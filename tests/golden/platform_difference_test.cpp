@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "contracts/fp_mode.h"
 #include "golden_cases.h"
 #include "golden_render.h"
+#include "hostglue/fp_mode.h"
 #include "support/bits.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "contracts/fp_mode.h"
 #include "host_test_support.h"
+#include "hostglue/fp_mode.h"
 #include "test_processor/control_processor.h"
 #include "test_processor/silent_processor.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "contracts/dsp.h"
-#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
+#include "hostglue/fp_mode.h"
 #include "support/bits.h"
 
 struct BundleUnderTest {

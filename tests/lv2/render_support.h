@@ -8,7 +8,7 @@
 #include <array>
 #include <vector>
 
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 #include "tests/support/bits.h"
 
 using Signals = std::array<std::vector<float>, 11>;

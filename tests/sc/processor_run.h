@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 
 namespace sctest {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "contracts/fp_mode.h"
 #include "host/embedded/embedded_host.h"
+#include "hostglue/fp_mode.h"
 #include "support/bits.h"
 
 namespace validation {

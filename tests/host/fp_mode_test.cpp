@@ -1,7 +1,7 @@
 // The flush bits take effect on every architecture we build for: subnormal
 // results become zero and subnormal operands read as zero, and the default
 // mode keeps both.
-#include "contracts/fp_mode.h"
+#include "hostglue/fp_mode.h"
 
 #include <gtest/gtest.h>
 
