@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "contracts/sampling_rate.h"
 #include "hostglue/movra_glue.h"
 #include "hostglue/processor_binding.h"
 #include "registry/msp_ui.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The host's rate, truncated toward zero, as every processor is given it.
 int hostSamplingRate() {
-  return static_cast<int>(sys_getsr());
+  return truncatedSamplingRate(sys_getsr());
 }
 
 // What an instance owns, made before the host's record. Whatever is still

@@ -3,6 +3,7 @@
 // connect the output to the same memory as an input.
 #include <new>
 
+#include "contracts/sampling_rate.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/plugins.h"
 #include "hostglue/fp_mode.h"
@@ -25,7 +26,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*, const LV
   auto* x = new (std::nothrow) CvInstance<Processor>;
   if (!x) return nullptr;
   // The rate truncated to an integer, as the voices take it everywhere.
-  x->processor.init(static_cast<int>(rate));
+  x->processor.init(truncatedSamplingRate(rate));
   return x;
 }
 

@@ -8,6 +8,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
+#include "contracts/sampling_rate.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/held_inputs.h"
 #include "host/lv2/host_features.h"
@@ -103,7 +104,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
   if (!map) return nullptr;
   auto* x = newOrNull<KorvidInstance>(pieceLength(features, map));
   if (!x) return nullptr;
-  x->processor.init(static_cast<int>(rate));
+  x->processor.init(truncatedSamplingRate(rate));
   x->rate = static_cast<float>(static_cast<int>(rate));
   x->midiEvent = map->map(map->handle, LV2_MIDI__MidiEvent);
   for (int n = 0; n < 128; ++n) x->noteHz[n] = noteFrequency(n);

@@ -1,5 +1,6 @@
 // selvan with control ports: each control is held through the block as a
 // constant signal on the inlet it names.
+#include "contracts/sampling_rate.h"
 #include "host/lv2/control_ports.h"
 #include "host/lv2/held_inputs.h"
 #include "host/lv2/host_features.h"
@@ -23,7 +24,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
   const int piece = pieceLength(features, findMap(features));
   auto* x = newOrNull<SelvanInstance>(piece);
   if (!x) return nullptr;
-  x->processor.init(static_cast<int>(rate));
+  x->processor.init(truncatedSamplingRate(rate));
   return x;
 }
 

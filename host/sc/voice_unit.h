@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include "contracts/sampling_rate.h"
 #include "hostglue/fp_mode.h"
 
 namespace movra_sc {
@@ -86,7 +87,7 @@ void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
   at = (at + alignof(Processor) - 1) & ~uintptr_t(alignof(Processor) - 1);
   unit->processor = new (reinterpret_cast<void*>(at)) Processor();
   // The server's sampling rate, truncated, as every host gives it.
-  unit->processor->init(static_cast<int>(unit->mWorld->mFullRate.mSampleRate));
+  unit->processor->init(truncatedSamplingRate(unit->mWorld->mFullRate.mSampleRate));
 
   float* buffers = reinterpret_cast<float*>(static_cast<char*>(unit->memory) + processorBytes);
   for (int k = 0; k < kInputs; ++k) {

@@ -5,7 +5,9 @@
 // is written and nothing outside the output vector (render checks this).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "validation_support.h"
@@ -23,14 +25,20 @@ std::vector<int> vectorLengths() {
 }
 constexpr int kSweepSamples = 20000;
 
-// Host rates, including a fractional one, which reaches init truncated.
+// Host rates, including a fractional one, which reaches init truncated, and
+// rates no int holds, which saturate (not a number reaches init as 0).
 struct Rate {
   float host;
   int processor;
 };
-constexpr Rate kRates[] = {{1.0f, 1},           {8000.0f, 8000},     {22050.0f, 22050},
-                           {44100.0f, 44100},   {48000.0f, 48000},   {96000.0f, 96000},
-                           {192000.0f, 192000}, {768000.0f, 768000}, {22050.75f, 22050}};
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr Rate kRates[] = {{1.0f, 1},           {8000.0f, 8000},
+                           {22050.0f, 22050},   {44100.0f, 44100},
+                           {48000.0f, 48000},   {96000.0f, 96000},
+                           {192000.0f, 192000}, {768000.0f, 768000},
+                           {22050.75f, 22050},  {3.0e9f, INT_MAX},
+                           {kInf, INT_MAX},     {-kInf, INT_MIN},
+                           {-1.0e10f, INT_MIN}, {std::numeric_limits<float>::quiet_NaN(), 0}};
 
 class Sweep : public testing::TestWithParam<External> {
  protected:
