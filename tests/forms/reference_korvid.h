@@ -13,11 +13,13 @@
 
 namespace reference {
 
-// in1 if in1 < (fElapsed[1] + 1), else the sum: the value picked is
-// stored as it is, so under denormals-are-zero a subnormal in1 that is
-// picked stays subnormal. The bits are picked as integers, so that no
-// compiler turns the select into a minimum instruction (which would read
-// the subnormal as zero and store that).
+// in1 if in1 < (fElapsed[1] + 1), else the sum, picked as bits. Under
+// denormals-are-zero a subnormal in1 that is picked stays subnormal with
+// GCC; clang still turns the pick into a minimum instruction, in this
+// reference and in the voice's forms alike, which stores the zero the
+// subnormal reads as. No output depends on which: the count is read only as
+// count + 1 and as the position's numerator, where the subnormal reads as
+// zero too.
 inline float lessOrSecond(float a, float b) {
   uint32_t ua, ub;
   std::memcpy(&ua, &a, sizeof ua);
