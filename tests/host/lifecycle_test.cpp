@@ -63,7 +63,15 @@ TEST(InstanceSamplingRate, HostRateReachesInitTruncatedTowardZero) {
   const struct {
     float host;
     int expected;
-  } rates[] = {{44100.0f, 44100}, {22050.75f, 22050}, {47999.996f, 47999}};
+  } rates[] = {{44100.0f, 44100},
+               {22050.75f, 22050},
+               {47999.996f, 47999},
+               // Toward zero, not down: negative rates keep their whole part.
+               {0.75f, 0},
+               {-0.75f, 0},
+               {-22050.75f, -22050},
+               // The largest float below 2^31 still fits an int.
+               {2147483520.0f, 2147483520}};
 
   for (const RateReader& reader : readers) {
     auto bundle = loadBundle(reader.path);
