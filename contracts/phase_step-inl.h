@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "contracts/sine_table.h"
 #include "hwy/cache_control.h"
 #include "hwy/highway.h"
 
@@ -160,22 +161,32 @@ HWY_INLINE Floats<D> SineLookupOne(D d, const float* table, float phase) {
   return hn::Set(d, lo + ((table[k + 1] - lo) * f));
 }
 
-// Asks for the table line that the next step will likely read, one
-// increment on from phase: stepping one sample at a time, each lookup would
-// otherwise wait for the second-level cache in turn. A hint only, found in
-// few instructions: for a next phase in [0, 1), 1 + next lies in [1, 2),
-// where bits 7 .. 22 are the entry (but for the rounding of the sum, which
-// can move it by one) above the constant 0x7F0000 of the exponent, which
-// the address takes off. Any other value, wrapped or not a number, names
-// some address outside the table: a prefetch never faults, and such steps
-// are rare.
-HWY_INLINE void PrefetchNext(const float* table, float phase, float increment) {
+// The table entry that the step after `phase` will likely read, one
+// increment on: a hint, found in few instructions. For a next phase in
+// [0, 1), 1 + next lies in [1, 2), where bits 7 .. 22 are the entry (but for
+// the rounding of the sum, which can move it by one) above the constant
+// 0x7F0000 of the exponent, which is taken off. Any other value, wrapped or
+// not a number, gives some number outside the table; such steps are rare.
+HWY_INLINE uintptr_t LikelyNextEntry(float phase, float increment) {
   const float biased = (phase + increment) + 1.0f;
   uint32_t bits;
   std::memcpy(&bits, &biased, sizeof bits);
-  const uintptr_t entry = static_cast<uintptr_t>(bits >> 7) - uintptr_t{0x7F0000u};
+  return static_cast<uintptr_t>(bits >> 7) - uintptr_t{0x7F0000u};
+}
+
+// Asks for the table line of an entry: stepping one sample at a time, each
+// lookup would otherwise wait for the second-level cache in turn. The
+// address is not masked: a prefetch never faults.
+HWY_INLINE void PrefetchEntry(const float* table, uintptr_t entry) {
   hwy::Prefetch(
       reinterpret_cast<const float*>(reinterpret_cast<uintptr_t>(table) + entry * sizeof(float)));
+}
+
+// Entry `entry` of the table where it lies in it, some entry otherwise: for
+// a value that is only a hint.
+HWY_INLINE float EntryNear(const float* table, uintptr_t entry) {
+  static_assert((kSineSteps & (kSineSteps - 1)) == 0, "a power of two");
+  return table[entry & (kSineSteps - 1)];
 }
 
 // One oscillator step on one float: t = increment + previous, then the wrap.

@@ -111,11 +111,20 @@ struct VoiceEngine {
         Rule::Count(s, x, i, 1, counters);
         const float modInc = hn::GetLane(Rule::Prepare(d1, x, i, counters, 0, inv, terms));
         modPhase = StepPhase(modInc, modPhase);
-        PrefetchNext(sine, modPhase, modInc);
+        const uintptr_t modNext = LikelyNextEntry(modPhase, modInc);
+        PrefetchEntry(sine, modNext);
         const auto m = SineLookupOne(d1, sine, modPhase);
         const float carInc = hn::GetLane(Rule::CarrierIncrement(d1, m, terms, 0, inv));
         carPhase = StepPhase(carInc, carPhase);
-        PrefetchNext(sine, carPhase, carInc);
+        // The carrier's increment moves with the modulator, from one sample
+        // to the next, by more than a table line, so this sample's would
+        // name the wrong line most of the time: the next one is guessed at
+        // the modulator's likely next value instead (the entry whose line
+        // was just asked for, read without interpolation), with this
+        // sample's terms.
+        const float carNextInc = hn::GetLane(
+            Rule::CarrierIncrement(d1, hn::Set(d1, EntryNear(sine, modNext)), terms, 0, inv));
+        PrefetchEntry(sine, LikelyNextEntry(carPhase, carNextInc));
         const auto c = SineLookupOne(d1, sine, carPhase);
         hn::StoreU(Rule::Output(d1, c, terms, 0), d1, out + i);
       }

@@ -668,12 +668,15 @@ struct Rule {
                                       Floats<D> inv, float* const* terms) {
     if constexpr (!C::kSurveyed) {
       // A sample on its own: every step on scalars, no lane moves or masks.
+      // The modulator's frequency first: it heads the chain that every
+      // later step waits for, and the loads go out in about the order
+      // written.
+      const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
+      const float ratio = x.in[kRatio][j];
       float ea, eb;
       OneLaneEnvelopes(counters.elapsed[i], x.in[kDuration][j], TableOf(x.in[kAmpSelector][j]),
                        TableOf(x.in[kIndexSelector][j]), ea, eb);
       const float low = x.in[kIndexLow][j];
-      const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
-      const float ratio = x.in[kRatio][j];
       // The gain is negative exactly where the ramp is.
       const int ramp = counters.ramp[i];
       const float gain = HWY_UNLIKELY(ramp < 0) ? 0.0f : static_cast<float>(ramp) * 0.01f;

@@ -64,14 +64,17 @@ struct Rule {
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C&, int i, Floats<D> inv,
                                       float* const* terms) {
+    // The modulator's frequency first: in a one-sample call it heads the
+    // chain that every later step waits for, and the loads go out in about
+    // the order written.
+    const auto fm = hn::Add(hn::Mul(x.at(d, kModFreq, j), x.at(d, kModScale, j)),
+                            hn::Add(x.at(d, kModOffsetA, j), x.at(d, kModOffsetB, j)));
     hn::StoreU(hn::Mul(x.at(d, kDepth, j), x.at(d, kDepthScale, j)), d, terms[kDepthTerm] + i);
     hn::StoreU(
         hn::Add(hn::Mul(x.at(d, kCarFreq, j), x.at(d, kCarScale, j)), x.at(d, kCarOffset, j)), d,
         terms[kBaseTerm] + i);
     hn::StoreU(AmplitudeProduct(d, x.at(d, kAmp, j), x.at(d, kAmpScale, j)), d,
                terms[kAmpTerm] + i);
-    const auto fm = hn::Add(hn::Mul(x.at(d, kModFreq, j), x.at(d, kModScale, j)),
-                            hn::Add(x.at(d, kModOffsetA, j), x.at(d, kModOffsetB, j)));
     return hn::Mul(fm, inv);
   }
 
