@@ -197,8 +197,10 @@ AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int sa
     : path_(path) {
   const std::string folder = folderOf(path);
   struct stat st {};
-  if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+  if (stat(folder.c_str(), &st) != 0)
     throw AudioInputError{"folder '" + folder + "' of the output file does not exist"};
+  if (!S_ISDIR(st.st_mode))
+    throw AudioInputError{"'" + folder + "' of the output file's path is not a folder"};
   if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     throw AudioInputError{"output '" + path + "' is a folder"};
 

@@ -2,8 +2,10 @@
 // and a block split anywhere gives the same samples.
 #include "inlet_signal.h"
 
+#include <variant>
 #include <vector>
 
+#include "inlet_source.h"
 #include "support/bits.h"
 
 namespace {
@@ -34,6 +36,25 @@ TEST(InletSignal, RampBetweenTwoPointsIsLinearInDouble) {
   EXPECT_BITS_EQ(0.1f, out[11]);
   EXPECT_BITS_EQ(1.0f, out[20]);
   for (int n = 21; n < 25; ++n) EXPECT_BITS_EQ(1.0f, out[n]) << n;
+}
+
+TEST(InletSignal, ARampRunsBetweenTheWrittenDecimalsNotTheirFloats) {
+  // 0.1 and 0.2 are not floats: the ramp between them is taken from the
+  // decimals as doubles, and only each sample is rounded to float. Rounding
+  // the end values to float first gives other samples.
+  const movra::SourceParse parsed = movra::parseSource("0:0.1,1:0.2");
+  ASSERT_TRUE(parsed.ok) << parsed.error;
+  const InletSignal s =
+      InletSignal::breakpoints(std::get<movra::BreakpointSource>(parsed.source).points, 1000);
+  const std::vector<float> out = render(s, 0, 1000);
+  int floatFirstDiffers = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const double t = n / 1000.0;
+    EXPECT_BITS_EQ(static_cast<float>(0.1 + (0.2 - 0.1) * t), out[n]) << n;
+    const double a = 0.1f, b = 0.2f;
+    floatFirstDiffers += bitsOf(static_cast<float>(a + (b - a) * t)) != bitsOf(out[n]);
+  }
+  EXPECT_GT(floatFirstDiffers, 0);
 }
 
 TEST(InletSignal, BeforeFirstAndAfterLastPointTheEndValuesHold) {

@@ -174,13 +174,13 @@ std::string prepareInputs(const std::vector<Inlet>& inlets, const std::string& p
 }
 
 Audio movraRender(const std::string& className, const std::string& options, int frames,
-                  const std::string& dir, const std::string& name) {
+                  const std::string& dir, const std::string& name, int block = 64) {
   const std::string out = dir + "/" + name + ".wav";
-  const pdtest::CommandResult run =
-      pdtest::runCommand(shellQuoted(MOVRA_EXECUTABLE) + " render " + shellQuoted(className) +
-                             " -o " + shellQuoted(out) + " --rate 44100 --block 64 --samples " +
-                             std::to_string(frames) + options,
-                         dir);
+  const pdtest::CommandResult run = pdtest::runCommand(
+      shellQuoted(MOVRA_EXECUTABLE) + " render " + shellQuoted(className) + " -o " +
+          shellQuoted(out) + " --rate 44100 --block " + std::to_string(block) + " --samples " +
+          std::to_string(frames) + options,
+      dir);
   EXPECT_EQ(run.status, 0) << run.output;
   return pdtest::readAudio(out);
 }
@@ -275,6 +275,133 @@ TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
     ASSERT_EQ(recorded.error, "") << g.file;
     EXPECT_EQ(recorded.frames(), g.expected.frames()) << g.file;
     expectSameSamples(g.expected.samples, recorded.samples, g.file);
+  }
+}
+
+// ---- a voice in a subpatch whose [block~] sets another vector length ----
+
+// A patch that runs korvid~ inside [pd voice] with [block~ N]: the floats
+// and the tabplay~ of the input files start on one bang before the first
+// block, and tabwrite~ records the first `frames` samples of the outlet.
+std::string blockPatch(const std::vector<Inlet>& inlets, int block, int frames) {
+  std::vector<std::string> top = {"#N canvas 0 50 700 500 12;"};
+  std::vector<std::string> topLinks;
+  auto addTop = [&](const std::string& line) {
+    top.push_back(line);
+    return int(top.size()) - 2;  // the canvas line is not an object
+  };
+  const int receive = addTop("#X obj 20 20 r pdtest;");
+  const int trigger = addTop("#X obj 20 50 t b b b a;");
+  const int dirStore = addTop("#X obj 20 300 symbol;");
+  const int done =
+      addTop("#X obj 20 270 delay " + std::to_string(frames + 2 * block + 64) + " 1 samp;");
+  const int write = addTop("#X msg 20 330 write -bytes 4 \\$1/blk_pd.wav blk_rec;");
+  const int filer = addTop("#X obj 20 360 soundfiler;");
+  const int quit = addTop("#X msg 20 390 \\; pd quit;");
+  const int start = addTop("#X msg 120 80 \\; pd dsp 1 \\; blkgo bang;");
+  addTop("#X obj 400 20 array define blk_rec " + std::to_string(frames) + ";");
+  auto link = [](std::vector<std::string>& links, int a, int outlet, int b, int inlet) {
+    links.push_back("#X connect " + std::to_string(a) + " " + std::to_string(outlet) + " " +
+                    std::to_string(b) + " " + std::to_string(inlet) + ";");
+  };
+  link(topLinks, receive, 0, trigger, 0);
+  link(topLinks, trigger, 3, dirStore, 1);
+  link(topLinks, trigger, 1, start, 0);
+  link(topLinks, trigger, 0, done, 0);
+  link(topLinks, done, 0, dirStore, 0);
+  link(topLinks, dirStore, 0, write, 0);
+  link(topLinks, write, 0, filer, 0);
+  link(topLinks, filer, 0, quit, 0);
+
+  std::vector<std::string> sub = {"#N canvas 0 0 700 500 voice 0;"};
+  std::vector<std::string> subLinks;
+  auto addSub = [&](const std::string& line) {
+    sub.push_back(line);
+    return int(sub.size()) - 2;
+  };
+  addSub("#X obj 500 20 block~ " + std::to_string(block) + ";");
+  const int voice = addSub("#X obj 20 300 korvid~;");
+  const int record = addSub("#X obj 20 350 tabwrite~ blk_rec;");
+  const int go = addSub("#X obj 20 20 r blkgo;");
+  link(subLinks, voice, 0, record, 0);
+  link(subLinks, go, 0, record, 0);
+  for (const Inlet& inlet : inlets) {
+    const std::string k = std::to_string(inlet.index);
+    const std::string x = std::to_string(20 + 45 * inlet.index);
+    int source;
+    if (inlet.signal) {
+      const std::string array = "blk_in" + k;
+      addTop("#X obj 400 " + std::to_string(60 + 30 * inlet.index) + " array define " + array +
+             ";");
+      const int read = addTop("#X msg 400 " + std::to_string(75 + 30 * inlet.index) +
+                              " read -resize \\$1/blk_in" + k + ".wav " + array + ";");
+      const int reader =
+          addTop("#X obj 600 " + std::to_string(75 + 30 * inlet.index) + " soundfiler;");
+      link(topLinks, trigger, 3, read, 0);
+      link(topLinks, read, 0, reader, 0);
+      source = addSub("#X obj " + x + " 200 tabplay~ " + array + ";");
+    } else {
+      source = addSub("#X msg " + x + " 200 " + inlet.value + ";");
+    }
+    link(subLinks, go, 0, source, 0);
+    link(subLinks, source, 0, voice, inlet.index);
+  }
+  std::string text;
+  for (const std::string& line : top) text += line + "\n";
+  for (const std::string& line : sub) text += line + "\n";
+  for (const std::string& line : subLinks) text += line + "\n";
+  text += "#X restore 20 150 pd voice;\n";
+  for (const std::string& line : topLinks) text += line + "\n";
+  return text;
+}
+
+// tabwrite~ stores a sample whose exponent is very small or very large (bits
+// 30 and 29 equal, PD_BIGORSMALL in m_pd.h) as +0, so -0 is recorded as +0.
+float asTabwriteStores(float v) {
+  const std::uint32_t bits = bitsOf(v) & 0x60000000u;
+  return (bits == 0 || bits == 0x60000000u) ? 0.0f : v;
+}
+
+// Pd hands the glue the subpatch's vector length; any length gives what
+// movra renders at that vector length. Notes start in mid-block.
+TEST_F(PdTest, AVoiceInABlockSubpatchEqualsMovraRenderAtThatVectorLength) {
+  ASSERT_TRUE(haveMovra()) << "the movra command is not built";
+  constexpr int kFrames = 10000;
+  const std::vector<Inlet> inlets = {
+      {0, nullptr,
+       steps({{0, 1.0f}, {37, 0.0f}, {2001, 1.0f}, {2030, 0.0f}, {7777, 1.0f}, {7800, 0.0f}})},
+      {1, "3000", nullptr},
+      {2, "0.75", nullptr},
+      {3, "330", nullptr},
+      {4, "1", nullptr},
+      {5, "4", nullptr},
+      {6, "0.5", nullptr},
+      {7, "1.5", nullptr},
+      {8, nullptr, steps({{0, 3.0f}, {2030, 7.0f}, {7800, 0.0f}})},
+      {9, "6", nullptr},
+  };
+  for (const int block : {1, 8, 256, 2048}) {
+    SCOPED_TRACE("block~ " + std::to_string(block));
+    const std::string dir = freshDir("block_" + std::to_string(block));
+    const std::string options = prepareInputs(inlets, "blk", dir, kFrames);
+    const std::string patch = dir + "/block.pd";
+    std::FILE* f = std::fopen(patch.c_str(), "w");
+    ASSERT_NE(f, nullptr) << patch;
+    const std::string text = blockPatch(inlets, block, kFrames);
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+
+    const pdtest::CommandResult run = pdtest::runPdPatch(patch, dir);
+    expectCleanConsole(run, 1);
+    const Audio pd = pdtest::readAudio(dir + "/blk_pd.wav");
+    ASSERT_EQ(pd.error, "");
+    ASSERT_EQ(pd.frames(), kFrames);
+
+    Audio expected = movraRender("korvid~", options, kFrames, dir, "movra", block);
+    ASSERT_EQ(expected.error, "");
+    ASSERT_EQ(expected.frames(), kFrames);
+    for (float& v : expected.samples) v = asTabwriteStores(v);
+    expectSameSamples(expected.samples, pd.samples, "korvid~ in block~ " + std::to_string(block));
   }
 }
 
