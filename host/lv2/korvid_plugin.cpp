@@ -105,7 +105,7 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
   auto* x = newOrNull<KorvidInstance>(pieceLength(features, map));
   if (!x) return nullptr;
   x->processor.init(truncatedSamplingRate(rate));
-  x->rate = static_cast<float>(static_cast<int>(rate));
+  x->rate = static_cast<float>(truncatedSamplingRate(rate));
   x->midiEvent = map->map(map->handle, LV2_MIDI__MidiEvent);
   for (int n = 0; n < 128; ++n) x->noteHz[n] = noteFrequency(n);
   return x;

@@ -668,9 +668,9 @@ struct Rule {
                                       Floats<D> inv, float* const* terms) {
     if constexpr (!C::kSurveyed) {
       // A sample on its own: every step on scalars, no lane moves or masks.
-      // The modulator's frequency first: it heads the chain that every
-      // later step waits for, and the loads go out in about the order
-      // written.
+      // The modulator's frequency (ratio * freq) first: it heads the chain
+      // that every later step waits for, and the loads go out in about the
+      // order written.
       const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
       const float ratio = x.in[kRatio][j];
       float ea, eb;

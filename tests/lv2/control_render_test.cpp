@@ -317,4 +317,16 @@ TEST(Lv2Features, OnlyKorvidRequiresTheMap) {
     EXPECT_TRUE(PluginInstance(host, id, kRate, 0, true).valid()) << id;
 }
 
+// A host rate that no int holds reaches the voices saturated, not by an
+// undefined conversion (the sanitizer builds check that): every plugin
+// still instantiates.
+TEST(Lv2Rate, RatesBeyondIntStillInstantiate) {
+  LilvHost host;
+  for (double rate : {std::numeric_limits<double>::quiet_NaN(), 1e12, -1e12,
+                      std::numeric_limits<double>::infinity()}) {
+    for (const char* id : {"korvid", "selvan", "selvan-cv", "korvid-cv"})
+      EXPECT_TRUE(PluginInstance(host, id, rate).valid()) << id << " at " << rate;
+  }
+}
+
 }  // namespace
