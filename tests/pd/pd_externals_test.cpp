@@ -355,11 +355,17 @@ std::string blockPatch(const std::vector<Inlet>& inlets, int block, int frames) 
   return text;
 }
 
-// tabwrite~ stores a sample whose exponent is very small or very large (bits
-// 30 and 29 equal, PD_BIGORSMALL in m_pd.h) as +0, so -0 is recorded as +0.
+// On x86 and 32-bit Arm, tabwrite~ stores a sample whose exponent is very
+// small or very large (bits 30 and 29 equal, PD_BIGORSMALL in m_pd.h) as +0,
+// so -0 is recorded as +0; m_pd.h makes that test 0 elsewhere (aarch64),
+// where every sample is stored as it is.
 float asTabwriteStores(float v) {
+#if defined(__i386__) || defined(__x86_64__) || defined(__arm__)
   const std::uint32_t bits = bitsOf(v) & 0x60000000u;
   return (bits == 0 || bits == 0x60000000u) ? 0.0f : v;
+#else
+  return v;
+#endif
 }
 
 // Pd hands the glue the subpatch's vector length; any length gives what

@@ -199,7 +199,9 @@ TEST_P(PdHelp, DemoSoundsOnceDspIsOn) {
 INSTANTIATE_TEST_SUITE_P(BothExternals, PdHelp, testing::ValuesIn(kCases), caseName);
 
 // The example patch, opened from where it lies with no search path: its
-// [declare] finds both externals in the build.
+// [declare] finds both externals in the build. It names the default build's
+// folder, so only that build can check it.
+#if PD_EXAMPLE_FINDS_THIS_BUILD
 TEST(PdExample, OpensFromTheRepositoryWithoutAConsoleError) {
   const std::string dir = pdtest::freshDir("example_open");
   const pdtest::CommandResult run =
@@ -211,6 +213,7 @@ TEST(PdExample, OpensFromTheRepositoryWithoutAConsoleError) {
   EXPECT_EQ(pdtest::countLines(run.output, "Movra DSP object"), 2) << run.output;
   for (const std::string& line : pdtest::problemLines(run.output)) ADD_FAILURE() << line;
 }
+#endif
 
 // A copy of the example with a recorder on each voice's outlet: over two
 // seconds of DSP, korvid~ plays its notes and selvan~ its tone, each as loud
