@@ -143,6 +143,11 @@ InletSignal signalFor(const InletSource& source, int rate, int64_t length) {
   }
 }
 
+// "1 sample", "2 samples".
+std::string sampleCount(long long n) {
+  return std::to_string(n) + (n == 1 ? " sample" : " samples");
+}
+
 std::string formatDb(float peak) {
   if (!(peak > 0.0f)) return "-inf dBFS";
   char text[32];
@@ -264,15 +269,16 @@ void runRender(const RenderRequest& request) {
   instance->free();
   eh::setConsoleSink({});
 
-  std::printf("movra: wrote %lld samples (%.6g s at %d Hz) to %s, peak %.9g (%s)\n",
-              static_cast<long long>(length), static_cast<double>(length) / rate, rate,
+  std::printf("movra: wrote %s (%.6g s at %d Hz) to %s, peak %.9g (%s)\n",
+              sampleCount(length).c_str(), static_cast<double>(length) / rate, rate,
               request.output.c_str(), static_cast<double>(peak), formatDb(peak).c_str());
   if (beyondFullScale > 0 && !holdsSamplesBeyondFullScale(format))
-    std::fprintf(stderr, "movra: warning: %lld samples beyond full scale were clipped in %s\n",
-                 static_cast<long long>(beyondFullScale), request.output.c_str());
+    std::fprintf(stderr, "movra: warning: %s beyond full scale %s clipped in %s\n",
+                 sampleCount(beyondFullScale).c_str(), beyondFullScale == 1 ? "was" : "were",
+                 request.output.c_str());
   if (nonFinite > 0)
-    std::fprintf(stderr, "movra: warning: %lld samples are infinite or not a number\n",
-                 static_cast<long long>(nonFinite));
+    std::fprintf(stderr, "movra: warning: %s %s infinite or not a number\n",
+                 sampleCount(nonFinite).c_str(), nonFinite == 1 ? "is" : "are");
 }
 
 }  // namespace movra

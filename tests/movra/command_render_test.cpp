@@ -276,6 +276,16 @@ TEST(MovraRender, ConsoleLinesGoToStandardErrorAndASummaryEnds) {
   EXPECT_NE(r.out.find("peak 0.5 (-6.02 dBFS)"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(dir / "s.wav"), std::string::npos) << r.out;
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"s.wav"});
+
+  // One sample, infinite (3e38 * 10): the counts read as one.
+  const CommandResult one =
+      runMovra({"render", "selvan~", "--samples", "1", "--in", "3=3e38", "--in", "4=10", "--in",
+                "0=100", "--in", "1=1", "-o", dir / "one.wav"});
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_NE(one.out.find("movra: wrote 1 sample (2.26757e-05 s at 44100 Hz)"), std::string::npos)
+      << one.out;
+  EXPECT_NE(one.err.find("movra: warning: 1 sample is infinite or not a number"), std::string::npos)
+      << one.err;
 }
 
 TEST(MovraRender, OtherContainersGetTheirUsualOrChosenFormat) {
