@@ -1,8 +1,11 @@
 #include "bundle_search.h"
 
 #include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace movra {
 namespace {
@@ -25,15 +28,31 @@ std::string executableFolder() {
   return slash == std::string::npos ? std::string() : exe.substr(0, slash);
 }
 
+// The folder's resolved path where it exists, otherwise the name as given.
+std::string realFolder(const std::string& folder) {
+  char buf[PATH_MAX];
+  return realpath(folder.c_str(), buf) ? std::string(buf) : folder;
+}
+
 }  // namespace
 
 std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolders) {
-  std::vector<std::string> folders = userFolders;
+  std::vector<std::string> candidates = userFolders;
 #ifdef MOVRA_DEFAULT_BUNDLE_DIR
-  folders.push_back(MOVRA_DEFAULT_BUNDLE_DIR);
+  candidates.push_back(MOVRA_DEFAULT_BUNDLE_DIR);
 #endif
   const std::string exeFolder = executableFolder();
-  if (!exeFolder.empty()) folders.push_back(exeFolder + "/../bundles");
+  if (!exeFolder.empty()) candidates.push_back(exeFolder + "/../bundles");
+  // A folder named twice (the build's bundles folder is also the one beside
+  // the program) is searched, and listed in errors, once: under its first
+  // spelling.
+  std::vector<std::string> folders, seen;
+  for (const std::string& folder : candidates) {
+    const std::string real = realFolder(folder);
+    if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
+    seen.push_back(real);
+    folders.push_back(folder);
+  }
   return folders;
 }
 

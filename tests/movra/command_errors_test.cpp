@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -248,6 +250,33 @@ TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
   EXPECT_EQ(help.status, 0);
   for (const char* part : {"1 to 192000", "1 to 16384", "at most 3600", "T:V,T:V", "@FILE"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// The folders an unknown class was looked for in, each named once, whether or
+// not --path names the build's bundles folder (also the one beside the program).
+TEST(MovraErrors, AnUnknownClassListsEachFolderOnce) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", "nosuch~"},
+        std::vector<std::string>{"info", "nosuch~", "--path", MOVRA_BUNDLES}}) {
+    const CommandResult r = runMovra(args);
+    EXPECT_EQ(r.status, 2);
+    const std::string lead = "no nosuch~.mxo in ";
+    const std::size_t at = r.err.find(lead);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    std::string list = r.err.substr(at + lead.size());
+    list = list.substr(0, list.find('\n'));
+    std::vector<std::string> real;
+    for (std::size_t from = 0; from <= list.size();) {
+      std::size_t end = list.find(", ", from);
+      if (end == std::string::npos) end = list.size();
+      const std::string folder = list.substr(from, end - from);
+      char buf[PATH_MAX];
+      const std::string resolved = realpath(folder.c_str(), buf) ? buf : folder;
+      EXPECT_EQ(std::count(real.begin(), real.end(), resolved), 0) << folder << " twice: " << list;
+      real.push_back(resolved);
+      from = end + 2;
+    }
+  }
 }
 
 }  // namespace
