@@ -103,37 +103,112 @@ TEST_P(PdHelp, TheGuideListsEveryInletAsTheTableDoes) {
   }
 }
 
+// Opens `patch` where it lies, with no search path, turns DSP on and quits.
+pdtest::CommandResult openInPlace(const std::string& patch, const std::string& dir) {
+  return pdtest::runCommand(std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
+                                " -nogui -nosound -batch -noprefs -send " +
+                                shellQuoted("pd dsp 1; pd quit") + " " + shellQuoted(patch),
+                            dir);
+}
+
 // Opened where it lies, without a search path: Pure Data finds the external
 // beside the help patch, as it does from the Help menu.
 TEST_P(PdHelp, OpensBesideTheExternalWithoutAConsoleError) {
   const std::string dir = pdtest::freshDir(std::string("help_open_") + caseName({GetParam(), 0}));
-  const pdtest::CommandResult run = pdtest::runCommand(
-      std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
-          " -nogui -nosound -batch -noprefs -send " + shellQuoted("pd dsp 1; pd quit") + " " +
-          shellQuoted(helpPath(GetParam())),
-      dir);
+  const pdtest::CommandResult run = openInPlace(helpPath(GetParam()), dir);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(pdtest::countLines(run.output, "Movra DSP object"), 1) << run.output;
   for (const std::string& line : pdtest::problemLines(run.output)) ADD_FAILURE() << line;
 }
 
-// Writes `patch` with `added` objects and their `links` appended as a copy in
-// dir, runs it (its recorders are started by "pdtest symbol DIR") and
-// reports every console line that tells of a problem.
-pdtest::CommandResult runExtendedCopy(const std::string& patch, const std::string& added,
-                                      const std::vector<std::array<int, 4>>& links,
-                                      const std::string& dir) {
-  std::ostringstream text;
-  text << patch << added;
-  for (const auto& l : links) {
-    text << "#X connect " << l[0] << " " << l[1] << " " << l[2] << " " << l[3] << ";\n";
+// The object number of the last object of each class named in `classes` (-1
+// where there is none), and the number of objects. Objects are numbered in
+// the order of their records; canvas records, [declare]'s own record, coords
+// and connections are not objects.
+struct PatchObjects {
+  std::vector<int> last;
+  int count = 0;
+};
+PatchObjects numberObjects(const std::string& patch, const std::vector<std::string>& classes) {
+  PatchObjects found{std::vector<int>(classes.size(), -1), 0};
+  for (std::size_t at = 0; at < patch.size();) {
+    std::size_t end = patch.find(";\n", at);
+    if (end == std::string::npos) end = patch.size();
+    const std::string record = patch.substr(at, end - at);
+    at = end + 2;
+    if (record.rfind("#N ", 0) == 0 || record.rfind("#X connect", 0) == 0 ||
+        record.rfind("#X declare", 0) == 0 || record.rfind("#X coords", 0) == 0)
+      continue;
+    if (record.rfind("#X obj", 0) == 0 && record.size() > 8) {
+      const std::string last = record.substr(record.rfind(' ') + 1);
+      for (std::size_t k = 0; k < classes.size(); ++k)
+        if (last == classes[k]) found.last[k] = found.count;
+    }
+    ++found.count;
   }
+  return found;
+}
+
+// An outlet to record: the object's number and the name of its array, which
+// is written to dir/<name>.wav.
+struct Recording {
+  int object;
+  std::string name;
+};
+
+// Writes `patch` as a copy in dir with a recorder on each outlet of
+// `recordings` (patch holding `objects` objects): "pdtest symbol DIR" turns
+// DSP on, records `frames` samples of each, writes the files and quits. Runs
+// it and reports every console line that tells of a problem.
+void runRecordingCopy(const std::string& patch, int objects,
+                      const std::vector<Recording>& recordings, int frames,
+                      const std::string& dir) {
+  const int n = objects;
+  const int k = static_cast<int>(recordings.size());
+  std::ostringstream text;
+  text << patch << "#X obj 900 20 r pdtest;\n"
+       << "#X obj 900 50 t b b a;\n"
+       << "#X msg 900 80 \\; pd dsp 1;\n";
+  // Each object on a row of its own below the last.
+  int y = 80;
+  const auto at = [&y](const char* kind) {
+    y += 30;
+    return std::string("#X ") + kind + " 900 " + std::to_string(y) + " ";
+  };
+  for (const Recording& r : recordings) text << at("obj") << "tabwrite~ " << r.name << ";\n";
+  for (const Recording& r : recordings)
+    text << at("obj") << "array define " << r.name << " " << frames << ";\n";
+  text << at("obj") << "delay " << frames << " 1 samp;\n"
+       << at("obj") << "symbol;\n"
+       << at("obj") << "t b a;\n"
+       << at("msg");
+  for (int i = 0; i < k; ++i) {
+    const std::string& name = recordings[size_t(i)].name;
+    text << (i ? " \\, " : "") << "write -bytes 4 \\$1/" << name << ".wav " << name;
+  }
+  text << ";\n" << at("obj") << "soundfiler;\n" << at("msg") << "\\; pd quit;\n";
+  // Objects n .. n + 2 start DSP, then the recorders and arrays, then the
+  // delay d and what writes the files after it.
+  const int d = n + 3 + 2 * k;
+  std::vector<std::array<int, 4>> links = {{n, 0, n + 1, 0}, {n + 1, 1, n + 2, 0}};
+  for (int i = 0; i < k; ++i) {
+    links.push_back({n + 1, 1, n + 3 + i, 0});
+    links.push_back({recordings[size_t(i)].object, 0, n + 3 + i, 0});
+  }
+  links.insert(links.end(), {{n + 1, 0, d, 0},
+                             {n + 1, 2, d + 1, 1},
+                             {d, 0, d + 1, 0},
+                             {d + 1, 0, d + 2, 0},
+                             {d + 2, 1, d + 3, 0},
+                             {d + 3, 0, d + 4, 0},
+                             {d + 2, 0, d + 5, 0}});
+  for (const auto& l : links)
+    text << "#X connect " << l[0] << " " << l[1] << " " << l[2] << " " << l[3] << ";\n";
   const std::string copy = dir + "/recorded.pd";
   std::ofstream(copy) << text.str();
   const pdtest::CommandResult run = pdtest::runPdPatch(copy, dir);
   EXPECT_EQ(run.status, 0) << run.output;
   for (const std::string& line : pdtest::problemLines(run.output)) ADD_FAILURE() << line;
-  return run;
 }
 
 float peakOf(const std::vector<float>& samples) {
@@ -149,47 +224,11 @@ TEST_P(PdHelp, DemoSoundsOnceDspIsOn) {
   std::string patch = readFile(helpPath(GetParam()));
   ASSERT_FALSE(patch.empty());
 
-  // Objects are numbered in the order of their lines; the demo voice is the
-  // last object of the class.
-  std::istringstream lines(patch);
-  int objects = 0;
-  int voice = -1;
-  const std::string voiceLine = std::string(" ") + GetParam().name + ";";
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("#X connect", 0) == 0 || line.rfind("#N canvas", 0) == 0) continue;
-    if (line.rfind("#X obj", 0) == 0 && line.size() >= voiceLine.size() &&
-        line.compare(line.size() - voiceLine.size(), voiceLine.size(), voiceLine) == 0) {
-      voice = objects;
-    }
-    ++objects;
-  }
+  // The demo voice is the last object of the class.
+  const PatchObjects objects = numberObjects(patch, {GetParam().name});
+  const int voice = objects.last[0];
   ASSERT_GE(voice, 0) << "no " << GetParam().name << " in the help patch";
-  const int n = objects;
-  std::ostringstream add;
-  add << "#X obj 900 20 r pdtest;\n"
-      << "#X obj 900 50 t b b a;\n"
-      << "#X msg 900 80 \\; pd dsp 1;\n"
-      << "#X obj 900 110 tabwrite~ helpout;\n"
-      << "#X obj 900 140 array define helpout 44100;\n"
-      << "#X obj 900 170 delay 44100 1 samp;\n"
-      << "#X obj 900 200 symbol;\n"
-      << "#X obj 900 230 t b a;\n"
-      << "#X msg 900 260 write -bytes 4 \\$1/help.wav helpout;\n"
-      << "#X obj 900 290 soundfiler;\n"
-      << "#X msg 900 320 \\; pd quit;\n";
-  runExtendedCopy(patch, add.str(),
-                  {{n, 0, n + 1, 0},
-                   {n + 1, 1, n + 2, 0},
-                   {n + 1, 1, n + 3, 0},
-                   {voice, 0, n + 3, 0},
-                   {n + 1, 0, n + 5, 0},
-                   {n + 1, 2, n + 6, 1},
-                   {n + 5, 0, n + 6, 0},
-                   {n + 6, 0, n + 7, 0},
-                   {n + 7, 1, n + 8, 0},
-                   {n + 8, 0, n + 9, 0},
-                   {n + 7, 0, n + 10, 0}},
-                  dir);
+  runRecordingCopy(patch, objects.count, {{voice, "help"}}, 44100, dir);
   const pdtest::Audio recorded = pdtest::readAudio(dir + "/help.wav");
   ASSERT_EQ(recorded.error, "");
   ASSERT_EQ(recorded.frames(), 44100);
@@ -204,11 +243,7 @@ INSTANTIATE_TEST_SUITE_P(BothExternals, PdHelp, testing::ValuesIn(kCases), caseN
 #if PD_EXAMPLE_FINDS_THIS_BUILD
 TEST(PdExample, OpensFromTheRepositoryWithoutAConsoleError) {
   const std::string dir = pdtest::freshDir("example_open");
-  const pdtest::CommandResult run =
-      pdtest::runCommand(std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
-                             " -nogui -nosound -batch -noprefs -send " +
-                             shellQuoted("pd dsp 1; pd quit") + " " + shellQuoted(PD_EXAMPLE),
-                         dir);
+  const pdtest::CommandResult run = openInPlace(PD_EXAMPLE, dir);
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_EQ(pdtest::countLines(run.output, "Movra DSP object"), 2) << run.output;
   for (const std::string& line : pdtest::problemLines(run.output)) ADD_FAILURE() << line;
@@ -222,58 +257,12 @@ TEST(PdExample, BothVoicesSoundOnceDspIsOn) {
   const std::string dir = pdtest::freshDir("example_sound");
   const std::string patch = readFile(PD_EXAMPLE);
   ASSERT_FALSE(patch.empty());
-  // Objects are numbered in the order of their records; canvas lines,
-  // [declare]'s own record and connections are not objects.
-  int objects = 0, korvid = -1, selvan = -1;
-  for (std::size_t at = 0; at < patch.size();) {
-    std::size_t end = patch.find(";\n", at);
-    if (end == std::string::npos) end = patch.size();
-    const std::string record = patch.substr(at, end - at);
-    at = end + 2;
-    if (record.rfind("#N ", 0) == 0 || record.rfind("#X connect", 0) == 0 ||
-        record.rfind("#X declare", 0) == 0 || record.rfind("#X coords", 0) == 0)
-      continue;
-    if (record.rfind("#X obj", 0) == 0 && record.size() > 8) {
-      const std::string last = record.substr(record.rfind(' ') + 1);
-      if (last == "korvid~") korvid = objects;
-      if (last == "selvan~") selvan = objects;
-    }
-    ++objects;
-  }
+  const PatchObjects objects = numberObjects(patch, {"korvid~", "selvan~"});
+  const int korvid = objects.last[0], selvan = objects.last[1];
   ASSERT_GE(korvid, 0) << "no korvid~ in the example";
   ASSERT_GE(selvan, 0) << "no selvan~ in the example";
   constexpr int kFrames = 2 * 44100;
-  const int n = objects;
-  std::ostringstream add;
-  add << "#X obj 900 20 r pdtest;\n"
-      << "#X obj 900 50 t b b a;\n"
-      << "#X msg 900 80 \\; pd dsp 1;\n"
-      << "#X obj 900 110 tabwrite~ example_korvid;\n"
-      << "#X obj 900 140 tabwrite~ example_selvan;\n"
-      << "#X obj 900 170 array define example_korvid " << kFrames << ";\n"
-      << "#X obj 900 200 array define example_selvan " << kFrames << ";\n"
-      << "#X obj 900 230 delay " << kFrames << " 1 samp;\n"
-      << "#X obj 900 260 symbol;\n"
-      << "#X obj 900 290 t b a;\n"
-      << "#X msg 900 320 write -bytes 4 \\$1/korvid.wav example_korvid \\, write -bytes 4 "
-         "\\$1/selvan.wav example_selvan;\n"
-      << "#X obj 900 350 soundfiler;\n"
-      << "#X msg 900 380 \\; pd quit;\n";
-  runExtendedCopy(patch, add.str(),
-                  {{n, 0, n + 1, 0},
-                   {n + 1, 1, n + 2, 0},
-                   {n + 1, 1, n + 3, 0},
-                   {n + 1, 1, n + 4, 0},
-                   {korvid, 0, n + 3, 0},
-                   {selvan, 0, n + 4, 0},
-                   {n + 1, 0, n + 7, 0},
-                   {n + 1, 2, n + 8, 1},
-                   {n + 7, 0, n + 8, 0},
-                   {n + 8, 0, n + 9, 0},
-                   {n + 9, 1, n + 10, 0},
-                   {n + 10, 0, n + 11, 0},
-                   {n + 9, 0, n + 12, 0}},
-                  dir);
+  runRecordingCopy(patch, objects.count, {{korvid, "korvid"}, {selvan, "selvan"}}, kFrames, dir);
   // korvid~'s amplitude is 0.3 and its index-0 shape starts at 1; selvan~'s
   // is 0.2 x 1.
   const struct {
