@@ -104,8 +104,9 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
   if (!map) return nullptr;
   auto* x = newOrNull<KorvidInstance>(pieceLength(features, map));
   if (!x) return nullptr;
-  x->processor.init(truncatedSamplingRate(rate));
-  x->rate = static_cast<float>(truncatedSamplingRate(rate));
+  const int samplingRate = truncatedSamplingRate(rate);
+  x->processor.init(samplingRate);
+  x->rate = static_cast<float>(samplingRate);
   x->midiEvent = map->map(map->handle, LV2_MIDI__MidiEvent);
   for (int n = 0; n < 128; ++n) x->noteHz[n] = noteFrequency(n);
   return x;
