@@ -36,6 +36,15 @@ void connect(LV2_Handle h, uint32_t port, void* data) {
   if (port <= kInputs) x->ports[port] = static_cast<float*>(data);
 }
 
+// A host reinitialises an instance by deactivating and activating it: the
+// voice starts over as a new instance would (phases and note state; the
+// tables stay as they are).
+template <class Processor>
+void activate(LV2_Handle h) {
+  auto* x = static_cast<CvInstance<Processor>*>(h);
+  x->processor.instanceInit(x->processor.iSampleRate);
+}
+
 template <class Processor>
 void run(LV2_Handle h, uint32_t count) {
   auto* x = static_cast<CvInstance<Processor>*>(h);
@@ -55,7 +64,7 @@ const void* noExtension(const char*) {
 
 template <class Processor>
 constexpr LV2_Descriptor describe(const char* uri) {
-  return {uri,     instantiate<Processor>, connect<Processor>, nullptr, run<Processor>,
+  return {uri,     instantiate<Processor>, connect<Processor>, activate<Processor>, run<Processor>,
           nullptr, cleanup<Processor>,     noExtension};
 }
 

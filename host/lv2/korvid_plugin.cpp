@@ -40,6 +40,15 @@ struct KorvidInstance {
   float carrier = 0.0f;
   float velocity = 0.0f;
 
+  // As a new instance: the voice's state and no note yet.
+  void startOver() {
+    processor.instanceInit(processor.iSampleRate);
+    silent = true;
+    pulse = false;
+    carrier = 0.0f;
+    velocity = 0.0f;
+  }
+
   float control(int port) const {
     const PortInfo& info = korvidControls().ports[port];
     return controlValue(info, controls[port] ? *controls[port] : info.defaultValue);
@@ -123,6 +132,12 @@ void connect(LV2_Handle h, uint32_t port, void* data) {
   }
 }
 
+// A host reinitialises an instance by deactivating and activating it: silent
+// again until the next note-on, the phases back at their start.
+void activate(LV2_Handle h) {
+  static_cast<KorvidInstance*>(h)->startOver();
+}
+
 void run(LV2_Handle h, uint32_t count) {
   auto* x = static_cast<KorvidInstance*>(h);
   fpmode::setFlushToZero();
@@ -154,7 +169,7 @@ const void* noExtension(const char*) {
 }
 
 const LV2_Descriptor kKorvid = {
-    MOVRA_LV2_URI("korvid"), instantiate, connect, nullptr, run, nullptr, cleanup, noExtension};
+    MOVRA_LV2_URI("korvid"), instantiate, connect, activate, run, nullptr, cleanup, noExtension};
 
 }  // namespace
 

@@ -37,6 +37,12 @@ void connect(LV2_Handle h, uint32_t port, void* data) {
   }
 }
 
+// Re-activation starts the voice over as a new instance would.
+void activate(LV2_Handle h) {
+  auto* x = static_cast<SelvanInstance*>(h);
+  x->processor.instanceInit(x->processor.iSampleRate);
+}
+
 void run(LV2_Handle h, uint32_t count) {
   auto* x = static_cast<SelvanInstance*>(h);
   fpmode::setFlushToZero();
@@ -65,7 +71,7 @@ const void* noExtension(const char*) {
 }
 
 const LV2_Descriptor kSelvan = {
-    MOVRA_LV2_URI("selvan"), instantiate, connect, nullptr, run, nullptr, cleanup, noExtension};
+    MOVRA_LV2_URI("selvan"), instantiate, connect, activate, run, nullptr, cleanup, noExtension};
 
 }  // namespace
 

@@ -25,15 +25,25 @@ class MidiSequence {
   }
 
   void add(int64_t frame, uint8_t status, uint8_t data1, uint8_t data2) {
-    auto* seq = get();
-    auto* ev = reinterpret_cast<LV2_Atom_Event*>(reinterpret_cast<uint8_t*>(&seq->body) +
-                                                 lv2_atom_pad_size(seq->atom.size));
-    ev->time.frames = frame;
-    ev->body.type = midi_;
-    ev->body.size = 3;
     const uint8_t msg[3] = {status, data1, data2};
-    std::memcpy(ev + 1, msg, 3);
-    seq->atom.size = lv2_atom_pad_size(seq->atom.size) + sizeof(LV2_Atom_Event) + 8;
+    addRaw(frame, midi_, msg, 3);
+  }
+
+  // Any event: a MIDI message of any length, or an atom of another type.
+  void addRaw(int64_t frame, LV2_URID type, const uint8_t* body, uint32_t size) {
+    auto* seq = get();
+    // The event goes after the padded sequence so far (its size counts from
+    // the body, which follows the atom header).
+    uint8_t* at = reinterpret_cast<uint8_t*>(storage_.data()) + sizeof(LV2_Atom) +
+                  lv2_atom_pad_size(seq->atom.size);
+    LV2_Atom_Event ev{};
+    ev.time.frames = frame;
+    ev.body.type = type;
+    ev.body.size = size;
+    std::memcpy(at, &ev, sizeof ev);
+    if (size) std::memcpy(at + sizeof ev, body, size);
+    seq->atom.size =
+        lv2_atom_pad_size(seq->atom.size) + sizeof(LV2_Atom_Event) + lv2_atom_pad_size(size);
   }
 
   LV2_Atom_Sequence* get() { return reinterpret_cast<LV2_Atom_Sequence*>(storage_.data()); }

@@ -7,6 +7,7 @@
 #include <lv2/midi/midi.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -147,7 +148,8 @@ struct Midi {
 // times velocity / 127, and puts a reset of 1 on its own frame; note-off
 // changes nothing.
 Signals korvidInputs(int length, const std::vector<Midi>& events,
-                     const std::vector<std::pair<int, KorvidControls>>& controlsFrom) {
+                     const std::vector<std::pair<int, KorvidControls>>& controlsFrom,
+                     int rate = kRate) {
   Signals in;
   for (auto& v : in) v.assign(length, 0.0f);
   bool silent = true;
@@ -173,7 +175,7 @@ Signals korvidInputs(int length, const std::vector<Midi>& events,
     auto v = [&](int port) {
       return movra_lv2::controlValue(movra_lv2::korvidControls().ports[port], ctl[port]);
     };
-    in[korvid::kDuration][i] = v(kp::kDur) * static_cast<float>(kRate);
+    in[korvid::kDuration][i] = v(kp::kDur) * static_cast<float>(rate);
     in[korvid::kAmplitude][i] = v(kp::kAmp) * velocity;
     in[korvid::kCarrier][i] = carrier;
     in[korvid::kCarrierScale][i] = v(kp::kFreqScale);
@@ -190,11 +192,12 @@ Signals korvidInputs(int length, const std::vector<Midi>& events,
 // events that fall in it and the controls in force at its start.
 std::vector<float> renderKorvid(LilvHost& host, int maxBlock, const std::vector<int>& blocks,
                                 const std::vector<Midi>& events,
-                                const std::vector<std::pair<int, KorvidControls>>& controlsFrom) {
+                                const std::vector<std::pair<int, KorvidControls>>& controlsFrom,
+                                double rate = kRate) {
   int length = 0;
   for (int n : blocks) length += n;
   std::vector<float> out(length, 0.0f);
-  PluginInstance plugin(host, "korvid", kRate, maxBlock);
+  PluginInstance plugin(host, "korvid", rate, maxBlock);
   EXPECT_TRUE(plugin.valid());
   if (!plugin.valid()) return out;
   KorvidControls live = korvidDefaults();
@@ -306,6 +309,77 @@ TEST(KorvidMidiPitch, EqualTemperamentFromA440) {
     Signals in = korvidInputs(4, {{0, 0x90, static_cast<uint8_t>(c.note), 127}}, {});
     EXPECT_BITS_EQ(c.hz, in[korvid::kCarrier][0]) << "note " << c.note;
   }
+}
+
+// The amplitude is the control times (velocity / 127), the quotient first,
+// and the duration in samples is the control times the host's rate
+// truncated to an integer: a rate and an amp control at which other forms
+// give other bits.
+TEST(KorvidMidiAmplitude, AmpTimesVelocityQuotientAndTruncatedRate) {
+  LilvHost host;
+  constexpr double kHostRate = 44100.7;
+  KorvidControls ctl = korvidDefaults();
+  ctl[kp::kAmp] = 0.3f;
+  ctl[kp::kDur] = 0.37f;
+  const std::vector<Midi> events = {
+      {3, 0x90, 60, 1}, {700, 0x90, 61, 50}, {1500, 0x90, 62, 100}, {2300, 0x90, 63, 127}};
+  const std::vector<float> expected =
+      oracleRender<korvid::mydsp>(44100, korvidInputs(3000, events, {{0, ctl}}, 44100));
+  expectSameBits(expected,
+                 renderKorvid(host, 256, {1000, 1000, 1000}, events, {{0, ctl}}, kHostRate));
+  // Those values tell the forms apart.
+  EXPECT_NE(bitsOf(0.3f * (100.0f / 127.0f)), bitsOf((0.3f * 100.0f) / 127.0f));
+  EXPECT_NE(bitsOf(0.37f * 44100.0f), bitsOf(0.37f * static_cast<float>(kHostRate)));
+}
+
+// Events the host stamps past the run, out of time order, or that are no
+// note: a late one pulses on the next run's first frame, an early one is
+// taken at the latest frame reached (two note-ons on one frame: the last
+// wins), and system exclusive, short messages and atoms that are not MIDI
+// change nothing.
+TEST(KorvidMidiTiming, LateEarlyAndForeignEvents) {
+  LilvHost host;
+  PluginInstance plugin(host, "korvid", kRate, 64);
+  ASSERT_TRUE(plugin.valid());
+  KorvidControls live = korvidDefaults();
+  for (uint32_t p = 0; p < live.size(); ++p) plugin.connect(p, &live[p]);
+  const LV2_URID midi = host.map(LV2_MIDI__MidiEvent);
+  MidiSequence seq(host.map(LV2_ATOM__Sequence), midi);
+  plugin.connect(kp::kMidi, seq.get());
+  const uint8_t sysex[] = {0xF0, 0x7E, 0x7F, 0x09, 0x01, 0xF7};
+  const uint8_t noteOn[] = {0x90, 66, 99};
+  // Per run of 64 frames: what the host sends.
+  const std::vector<std::function<void()>> runs = {
+      [&] { seq.add(100, 0x90, 60, 90); },  // past the end: frame 64
+      [&] {},
+      [&] {
+        seq.add(40, 0x90, 62, 80);
+        seq.add(10, 0x90, 64, 70);  // out of order: frame 40 as well, and wins
+      },
+      [&] {
+        seq.addRaw(3, midi, sysex, sizeof sysex);
+        seq.addRaw(4, midi, noteOn, 1);
+        seq.addRaw(5, midi, noteOn, 2);
+        seq.addRaw(6, midi, noteOn, 0);
+        seq.addRaw(7, host.map(LV2_ATOM__Chunk), noteOn, 3);
+        seq.add(20, 0x90, 70, 70);
+      },
+  };
+  std::vector<float> out(64 * runs.size(), 0.0f);
+  {
+    WithoutFlushToZero clear;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      seq.clear();
+      runs[r]();
+      plugin.connect(kp::kOut, out.data() + 64 * r);
+      plugin.run(64);
+    }
+  }
+  const std::vector<Midi> heard = {
+      {64, 0x90, 60, 90}, {168, 0x90, 62, 80}, {168, 0x90, 64, 70}, {212, 0x90, 70, 70}};
+  expectSameBits(
+      oracleRender<korvid::mydsp>(kRate, korvidInputs(static_cast<int>(out.size()), heard, {})),
+      out);
 }
 
 // The instrument needs urid:map for its MIDI input and refuses to run

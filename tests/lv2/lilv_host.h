@@ -47,6 +47,11 @@ class PluginInstance {
   bool valid() const { return instance_ != nullptr; }
   void connect(uint32_t port, void* data) { lilv_instance_connect_port(instance_, port, data); }
   void run(uint32_t frames) { lilv_instance_run(instance_, frames); }
+  // Deactivates and activates again, as a host does to reinitialise it.
+  void reactivate() {
+    lilv_instance_deactivate(instance_);
+    lilv_instance_activate(instance_);
+  }
 
  private:
   LilvInstance* instance_ = nullptr;
