@@ -81,6 +81,10 @@ void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
   const size_t processorBytes = sizeof(Processor) + alignof(Processor);
   const size_t bytes = processorBytes + size_t(nonAudio) * size_t(length) * sizeof(float);
   unit->memory = (*ft->fRTAlloc)(unit->mWorld, bytes);
+  // The server's line and calc function for a failed allocation; the
+  // first sample, which the macro leaves as the output's memory held, is
+  // cleared here for the units that read it.
+  if (!unit->memory) (*ft->fClearUnitOutputs)(unit, 1);
   ClearUnitIfMemFailed(unit->memory);
 
   uintptr_t at = reinterpret_cast<uintptr_t>(unit->memory);
