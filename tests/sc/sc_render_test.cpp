@@ -458,6 +458,48 @@ TEST_P(SCInstances, RealTimeMemoryRunningOut) {
 INSTANTIATE_TEST_SUITE_P(BothVoices, SCInstances, ::testing::Values(&kSelvan, &kKorvid),
                          [](const auto& info) { return std::string(info.param->name); });
 
+// --- malformed synth definitions --------------------------------------------
+
+// A synth definition may declare the unit with no output or with two. The
+// server does not check that against the unit generator; the unit refuses to
+// run with one line, and leaves every output it has silent, while the synth's
+// other units play.
+class SCMisdeclaredOutputs : public ::testing::TestWithParam<const Voice*> {};
+
+TEST_P(SCMisdeclaredOutputs, RefusedWithOneLine) {
+  const Voice& v = *GetParam();
+  const Render r{44100, 64, 3};
+  const long frames = 64 * 64;
+  SynthDef def("voice");
+  def.unit(v.name, kAudio, constantInputs(def, v.constants), 0);
+  const Input two = def.unit(v.name, kAudio, constantInputs(def, v.constants), 2);
+  const Input sine = def.unit("SinOsc", kAudio, {def.constant(330.0f), def.constant(0.0f)});
+  def.out({sine, two, SynthDef::output(two, 1)});
+  Score score = startScore(def);
+  endScore(score, frames, r);
+  const std::string dir = currentTestDir();
+  ASSERT_TRUE(score.write(dir + "/score.osc"));
+  const RenderResult result = renderScore(dir + "/score.osc", dir, r);
+  ASSERT_EQ(result.run.status, 0) << result.run.output;
+  ASSERT_EQ(result.audio.channels, r.channels) << result.run.output;
+  ASSERT_GE(result.audio.frames(), frames);
+  const std::string line = std::string(v.name) + ": runs at audio rate";
+  const size_t first = result.run.output.find(line);
+  ASSERT_NE(first, std::string::npos) << result.run.output;
+  const size_t second = result.run.output.find(line, first + 1);
+  ASSERT_NE(second, std::string::npos) << result.run.output;
+  EXPECT_EQ(result.run.output.find(line, second + 1), std::string::npos) << result.run.output;
+  for (int c = 1; c < 3; ++c) {
+    const std::vector<float> out = result.audio.channel(c);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return bitsOf(x) == 0; }))
+        << "output " << c - 1 << " of the unit with two";
+  }
+  expectSound(result.audio.channel(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVoices, SCMisdeclaredOutputs, ::testing::Values(&kSelvan, &kKorvid),
+                         [](const auto& info) { return std::string(info.param->name); });
+
 // --- bad input ----------------------------------------------------------------
 
 // Not-a-number, infinities, huge values and subnormals, from a buffer played
