@@ -67,9 +67,13 @@ void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
   unit->processor = nullptr;
   unit->memory = nullptr;
   unit->heldCount = 0;
-  if (unit->mCalcRate != calc_FullRate || int(unit->mNumInputs) != kInputs) {
-    (*ft->fPrint)("%s: runs at audio rate with %d inputs only; this one stays silent\n", sName,
-                  kInputs);
+  // The server takes the rate and the numbers of inputs and outputs from
+  // the synth definition without checking them against the unit generator.
+  if (unit->mCalcRate != calc_FullRate || int(unit->mNumInputs) != kInputs ||
+      unit->mNumOutputs != 1) {
+    (*ft->fPrint)(
+        "%s: runs at audio rate with %d inputs and 1 output only; this one stays silent\n", sName,
+        kInputs);
     SETCALC(*ft->fClearUnitOutputs);
     (*ft->fClearUnitOutputs)(unit, 1);
     return;
@@ -81,6 +85,10 @@ void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
   const size_t processorBytes = sizeof(Processor) + alignof(Processor);
   const size_t bytes = processorBytes + size_t(nonAudio) * size_t(length) * sizeof(float);
   unit->memory = (*ft->fRTAlloc)(unit->mWorld, bytes);
+  // The server's line and calc function for a failed allocation; the
+  // first sample, which the macro leaves as the output's memory held, is
+  // cleared here for the units that read it.
+  if (!unit->memory) (*ft->fClearUnitOutputs)(unit, 1);
   ClearUnitIfMemFailed(unit->memory);
 
   uintptr_t at = reinterpret_cast<uintptr_t>(unit->memory);

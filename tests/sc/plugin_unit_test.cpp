@@ -263,13 +263,17 @@ TEST_P(SCPluginUnit, StreamStartsAtTheFirstBlockAndMayOverwriteAnInput) {
 
 // Only audio-rate units with 11 inputs run; others print one line in the
 // constructor and stay silent. An allocation that fails leaves the unit
-// silent too, and its destructor frees nothing.
+// silent too, and its destructor frees nothing. Silent includes the sample
+// the constructor leaves for the constructors of the units that read it:
+// the output's memory may hold anything before.
 TEST_P(SCPluginUnit, MisusedOrStarvedUnitsAreSilent) {
   {
     TestUnit u(name(), 64, 44100.0);
     playingInputs(u, name());
     u.unit->mCalcRate = calc_BufRate;
+    u.out.assign(u.out.size(), 9.0f);
     u.construct();
+    EXPECT_EQ(bitsOf(u.out[0]), bitsOf(0.0f));
     EXPECT_EQ(server.prints, 1);
     EXPECT_EQ(server.allocs, 0);
     u.out.assign(u.out.size(), 9.0f);
@@ -282,7 +286,9 @@ TEST_P(SCPluginUnit, MisusedOrStarvedUnitsAreSilent) {
     server.failAlloc = true;
     TestUnit u(name(), 64, 44100.0);
     playingInputs(u, name());
+    u.out.assign(u.out.size(), 9.0f);
     u.construct();
+    EXPECT_EQ(bitsOf(u.out[0]), bitsOf(0.0f));
     u.out.assign(u.out.size(), 9.0f);
     u.calc();
     for (float s : u.out) EXPECT_EQ(bitsOf(s), bitsOf(0.0f));

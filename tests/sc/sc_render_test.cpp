@@ -5,7 +5,9 @@
 // are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -291,6 +293,50 @@ TEST_P(SCControlRateInputs, HeldThroughEachBlock) {
   expectSound(audio.channel(0));
 }
 
+// A held input is refilled when its value's bits change, even where the
+// values compare equal or unordered: zero and negative zero, and NaNs that
+// differ in sign or payload. The amplitude passes each sign and payload to
+// the output.
+TEST_P(SCControlRateInputs, RefilledWhenOnlyTheBitsChange) {
+  const BlockCase& c = GetParam();
+  const Voice& v = *c.voice;
+  const Render r{44100, c.block, 1};
+  const long blocks = c.block == 1 ? 2000 : 100;
+  const long frames = blocks * c.block;
+  SynthDef def("voice");
+  std::vector<Input> inputs = constantInputs(def, v.constants);
+  inputs[v.amp] = def.control("amp", v.constants[v.amp]);
+  def.out({voiceUnit(def, v, inputs)});
+
+  auto fromBits = [](uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+  };
+  const float values[] = {0.0f,
+                          -0.0f,
+                          0.0f,
+                          -0.0f,
+                          fromBits(0x7FC00000u),
+                          fromBits(0x7FC00123u),
+                          fromBits(0xFFC00123u),
+                          fromBits(0x7FC00000u),
+                          0.25f};
+  const long step = blocks / 10;
+  Score score = startScore(def);
+  Inputs in = heldInputs(v.constants, frames);
+  long block = step;
+  for (float value : values) {
+    score.at((double(block * c.block) + 0.5 * c.block) / r.rate, {nodeSet(kNode, "amp", value)});
+    for (long i = block * c.block; i < frames; ++i) in[v.amp][size_t(i)] = value;
+    block += step;
+  }
+  endScore(score, frames, r);
+  const Audio audio = render(currentTestDir(), score, r, frames);
+  expectSameBits(v.run(r.rate, in, c.block), audio.channel(0));
+  expectSound(audio.channel(0), 0.01);
+}
+
 INSTANTIATE_TEST_SUITE_P(Blocks, SCControlRateInputs, ::testing::ValuesIn(blockCases()),
                          blockCaseName);
 
@@ -335,7 +381,123 @@ TEST_P(SCInstances, StartAndEndMidRenderWithTheirOwnState) {
   }
 }
 
+// A synth paused with /n_run and resumed: the server skips its calc
+// function meanwhile, so the voice goes on from where it stopped, silent
+// while paused.
+TEST_P(SCInstances, PausedAndResumedGoOnWhereTheyStopped) {
+  const Voice& v = *GetParam();
+  const Render r{44100, 64, 1};
+  const long blocks = 200, pause = 50, resume = 90;
+  const long frames = blocks * r.blockSize;
+  SynthDef def("voice");
+  def.out({voiceUnit(def, v, constantInputs(def, v.constants))});
+  auto mid = [&](long block) { return (double(block * r.blockSize) + 0.5 * r.blockSize) / r.rate; };
+  Score score = startScore(def);
+  score.at(mid(pause), {Message("/n_run").i(kNode).i(0)});
+  score.at(mid(resume), {Message("/n_run").i(kNode).i(1)});
+  endScore(score, frames, r);
+  const Audio audio = render(currentTestDir(), score, r, frames);
+
+  const long played = (blocks - (resume - pause)) * r.blockSize;
+  const std::vector<float> playing = v.run(r.rate, heldInputs(v.constants, played), r.blockSize);
+  std::vector<float> expected(size_t(frames), 0.0f);
+  const auto pauseAt = playing.begin() + pause * r.blockSize;
+  std::copy(playing.begin(), pauseAt, expected.begin());
+  std::copy(pauseAt, playing.end(), expected.begin() + resume * r.blockSize);
+  expectSameBits(expected, audio.channel(0));
+}
+
+// More synths than the server's real-time memory holds, started at once,
+// each on a channel of its own, with every input held (so each unit asks for
+// the most memory): the server runs on; a unit whose memory ran out is
+// silent, and every other synth is the processor.
+TEST_P(SCInstances, RealTimeMemoryRunningOut) {
+  const Voice& v = *GetParam();
+  Render r{44100, 256, 40};
+  r.realTimeMemoryKB = 256;
+  const long frames = 20 * r.blockSize;
+  SynthDef def("voice");
+  const Input bus = def.control("out", 0.0f);
+  std::vector<Input> inputs;
+  for (int k = 0; k < 11; ++k)
+    inputs.push_back(def.control("in" + std::to_string(k), v.constants[k]));
+  def.out(bus, {voiceUnit(def, v, inputs)});
+  Score score;
+  std::vector<Message> start{defRecv(def.bytes())};
+  for (int c = 0; c < r.channels; ++c)
+    start.push_back(synthNew("voice", kNode + c).s("out").f(float(c)));
+  score.at(0.0, start);
+  std::vector<Message> end;
+  for (int c = 0; c < r.channels; ++c) end.push_back(Message("/n_free").i(kNode + c));
+  score.at(double(frames + 2 * r.blockSize) / r.rate, end);
+  const std::string dir = currentTestDir();
+  ASSERT_TRUE(score.write(dir + "/score.osc"));
+  const RenderResult result = renderScore(dir + "/score.osc", dir, r);
+  ASSERT_EQ(result.run.status, 0) << result.run.output;
+  ASSERT_EQ(result.audio.channels, r.channels) << result.run.output;
+  ASSERT_GE(result.audio.frames(), frames);
+  EXPECT_NE(result.run.output.find("alloc failed"), std::string::npos) << result.run.output;
+
+  std::vector<float> expected = v.run(r.rate, heldInputs(v.constants, frames), r.blockSize);
+  int sounding = 0, silent = 0;
+  for (int c = 0; c < r.channels; ++c) {
+    std::vector<float> got = result.audio.channel(c);
+    got.resize(size_t(frames));
+    SCOPED_TRACE("synth " + std::to_string(kNode + c));
+    if (std::all_of(got.begin(), got.end(), [](float x) { return bitsOf(x) == 0; })) {
+      ++silent;
+      continue;
+    }
+    ++sounding;
+    expectSameBits(expected, got);
+  }
+  EXPECT_GT(sounding, 0);
+  EXPECT_GT(silent, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothVoices, SCInstances, ::testing::Values(&kSelvan, &kKorvid),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+// --- malformed synth definitions --------------------------------------------
+
+// A synth definition may declare the unit with no output or with two. The
+// server does not check that against the unit generator; the unit refuses to
+// run with one line, and leaves every output it has silent, while the synth's
+// other units play.
+class SCMisdeclaredOutputs : public ::testing::TestWithParam<const Voice*> {};
+
+TEST_P(SCMisdeclaredOutputs, RefusedWithOneLine) {
+  const Voice& v = *GetParam();
+  const Render r{44100, 64, 3};
+  const long frames = 64 * 64;
+  SynthDef def("voice");
+  def.unit(v.name, kAudio, constantInputs(def, v.constants), 0);
+  const Input two = def.unit(v.name, kAudio, constantInputs(def, v.constants), 2);
+  const Input sine = def.unit("SinOsc", kAudio, {def.constant(330.0f), def.constant(0.0f)});
+  def.out({sine, two, SynthDef::output(two, 1)});
+  Score score = startScore(def);
+  endScore(score, frames, r);
+  const std::string dir = currentTestDir();
+  ASSERT_TRUE(score.write(dir + "/score.osc"));
+  const RenderResult result = renderScore(dir + "/score.osc", dir, r);
+  ASSERT_EQ(result.run.status, 0) << result.run.output;
+  ASSERT_EQ(result.audio.channels, r.channels) << result.run.output;
+  ASSERT_GE(result.audio.frames(), frames);
+  const std::string line = std::string(v.name) + ": runs at audio rate";
+  const size_t first = result.run.output.find(line);
+  ASSERT_NE(first, std::string::npos) << result.run.output;
+  const size_t second = result.run.output.find(line, first + 1);
+  ASSERT_NE(second, std::string::npos) << result.run.output;
+  EXPECT_EQ(result.run.output.find(line, second + 1), std::string::npos) << result.run.output;
+  for (int c = 1; c < 3; ++c) {
+    const std::vector<float> out = result.audio.channel(c);
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](float x) { return bitsOf(x) == 0; }))
+        << "output " << c - 1 << " of the unit with two";
+  }
+  expectSound(result.audio.channel(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVoices, SCMisdeclaredOutputs, ::testing::Values(&kSelvan, &kKorvid),
                          [](const auto& info) { return std::string(info.param->name); });
 
 // --- bad input ----------------------------------------------------------------

@@ -28,7 +28,9 @@ RenderResult renderScore(const std::string& scorePath, const std::string& dir, c
   std::ostringstream cmd;
   cmd << shellQuoted(scsynthProgram()) << " -N " << shellQuoted(scorePath) << " _ "
       << shellQuoted(out) << ' ' << r.rate << " WAV float -D 0 -o " << r.channels << " -i 0 -z "
-      << r.blockSize << " -U " << shellQuoted(systemPluginDir() + ":" + projectPluginDir());
+      << r.blockSize;
+  if (r.realTimeMemoryKB > 0) cmd << " -m " << r.realTimeMemoryKB;
+  cmd << " -U " << shellQuoted(systemPluginDir() + ":" + projectPluginDir());
   result.run = runCommand(cmd.str(), dir);
   if (result.run.status == 0) result.audio = readAudio(out);
   return result;

@@ -24,6 +24,7 @@ struct Render {
   int rate = 44100;
   int blockSize = 64;
   int channels = 1;
+  int realTimeMemoryKB = 0;  // scsynth -m; 0 keeps the server's default
 };
 
 struct RenderResult {
