@@ -297,6 +297,26 @@ TEST_P(SCPluginUnit, MisusedOrStarvedUnitsAreSilent) {
   }
 }
 
+// The server looks up only its three entries; the processor's, the table's
+// and the engine's symbols stay inside each module, so two plug-ins (or a
+// plug-in and another copy of the same code) never bind to each other's.
+TEST(SCPluginSymbols, ExportOnlyTheServersEntries) {
+  for (const char* path : {SELVAN_SC_PLUGIN, KORVID_SC_PLUGIN}) {
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    for (const char* entry : {"load", "api_version", "server_type"}) {
+      EXPECT_NE(dlsym(handle, entry), nullptr) << path << ": " << entry;
+    }
+    for (const char* hidden :
+         {"_ZN5movra13fillSineTableEPf", "_ZN6selvan5mydsp12instanceInitEi",
+          "_ZN6korvid5mydsp12instanceInitEi", "_ZN6selvan19formsOfChosenTargetEv",
+          "_ZN6korvid19formsOfChosenTargetEv", "_ZN6korvid10arithmetic15kEnvelopeTablesE"}) {
+      EXPECT_EQ(dlsym(handle, hidden), nullptr) << path << ": " << hidden;
+    }
+    dlclose(handle);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPlugins, SCPluginUnit, ::testing::Values("Selvan", "Korvid"),
                          [](const auto& info) { return std::string(info.param); });
 
