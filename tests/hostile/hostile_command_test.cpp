@@ -119,6 +119,37 @@ std::vector<BadCase> badCases() {
       {"bundle path to a cut ELF file", {"DIR/fake_elf.mxo", "--samples", "10"}, "not a bundle", 2},
       {"bundle path to a folder", {"DIR/folder.mxo", "--samples", "10"}, "a directory", 2},
       {"bundle without main", {NO_ENTRY_BUNDLE, "--samples", "10"}, "has no main", 2},
+      {"bundle whose creation gives no record",
+       {NO_RECORD_BUNDLE, "--samples", "10"},
+       "cannot create an instance of no_record~",
+       2},
+      {"bundle without a signal outlet",
+       {NO_OUTLET_BUNDLE, "--samples", "10"},
+       "no_outlet~ has no signal outlet",
+       2},
+      {"bundle that binds no dsp", {NO_DSP_BUNDLE, "--samples", "10"}, "binds no \"dsp\"", 1},
+      {"bundle whose main throws",
+       {MAIN_THROWS_BUNDLE, "--samples", "10"},
+       "its main let an exception out (thrown by main)",
+       2},
+      {"bundle whose main throws an int",
+       {MAIN_THROWS_INT_BUNDLE, "--samples", "10"},
+       "its main let an exception out",
+       2},
+      {"bundle whose creation throws",
+       {NEW_THROWS_BUNDLE, "--samples", "10"},
+       "the creation routine let an exception out",
+       2},
+      {"info on a bundle whose main throws",
+       {"info", MAIN_THROWS_BUNDLE},
+       "its main let an exception out",
+       2,
+       true},
+      {"info on a bundle whose creation throws",
+       {"info", NEW_THROWS_BUNDLE},
+       "the creation routine let an exception out",
+       2,
+       true},
       {"class name of 100000 bytes", {kLongName + "~", "--samples", "10"}, "not found", 2},
       {"class name not UTF-8", {"\xff\xfe~", "--samples", "10"}, "not found", 2},
       {"info on a folder", {"info", "DIR/folder.mxo"}, "a directory", 2, true},
@@ -218,6 +249,7 @@ void expectOneCleanError(const ProgramRun& run, const std::string& message, int 
       << what << ": expected '" << message << "' in\n"
       << run.err.substr(0, 2000);
   EXPECT_EQ(run.err.find("terminate called"), std::string::npos) << what;
+  EXPECT_EQ(run.err.find("Aborted"), std::string::npos) << what;
   EXPECT_EQ(run.err.find("Sanitizer"), std::string::npos) << what;
   EXPECT_EQ(run.out.find("samples written"), std::string::npos) << what;
 }
