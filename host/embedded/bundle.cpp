@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,22 @@ bool definedIn(void* handle, void* symbol) {
   return where == own;
 }
 
+// Runs a call into a bundle's code, which may be C++ that lets an exception
+// out. Returns false when it did, with " (what it said)" in *thrown for a
+// standard exception.
+template <typename F>
+bool callForeign(F call, std::string* thrown) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    *thrown = std::string(" (") + e.what() + ")";
+  } catch (...) {
+    thrown->clear();
+  }
+  return false;
+}
+
 }  // namespace
 
 Bundle::LoadResult Bundle::load(const std::string& path) {
@@ -93,13 +110,19 @@ Bundle::LoadResult Bundle::load(const std::string& path) {
   const std::string previousName = std::exchange(host.loadingName, bundleState->name);
   ClassRecord* previousClass = std::exchange(host.settingUp, nullptr);
   const size_t firstLine = host.console.size();
-  bundleState->mainResult = reinterpret_cast<int (*)()>(entry)();
+  std::string thrown;
+  const bool returned =
+      callForeign([&] { bundleState->mainResult = reinterpret_cast<int (*)()>(entry)(); }, &thrown);
   bundleState->cls = host.settingUp;
   for (size_t i = firstLine; i < host.console.size(); ++i) {
     bundleState->loadLines.push_back(host.console[i]);
   }
   host.loadingName = previousName;
   host.settingUp = previousClass;
+  if (!returned) {
+    // Any class main set up before it threw is never handed out.
+    return failure(LoadStatus::NotABundle, path, "its main let an exception out" + thrown);
+  }
 
   LoadResult result;
   result.status = LoadStatus::Loaded;
@@ -143,8 +166,16 @@ std::unique_ptr<Instance> Bundle::create(const std::vector<atom>& args, std::str
   if (!cls->newRoutine) return fail("its class has no creation routine");
 
   std::vector<atom> argv(args);
-  void* record = detail::routineAs<t_newroutine>(cls->newRoutine)(
-      intern(cls->name), short(argv.size()), argv.empty() ? nullptr : argv.data());
+  void* record = nullptr;
+  std::string thrown;
+  if (!callForeign(
+          [&] {
+            record = detail::routineAs<t_newroutine>(cls->newRoutine)(
+                intern(cls->name), short(argv.size()), argv.empty() ? nullptr : argv.data());
+          },
+          &thrown)) {
+    return fail("the creation routine let an exception out" + thrown);
+  }
   if (!record) return fail("the creation routine returned no record");
   detail::ObjectInfo* info = detail::infoOf(record);
   if (!info) return fail("the creation routine returned a record not made by newobject");

@@ -76,7 +76,7 @@ struct ClassRecord {
 enum class LoadStatus {
   Loaded,      // the bundle is loaded and its main has run
   NoFile,      // nothing readable at the path
-  NotABundle,  // the file could not be loaded as a shared object (dlopen's reason in error)
+  NotABundle,  // not loadable as a shared object (dlopen's reason in error), or its main threw
   NoMain,      // loaded, but it exports no entry point main
 };
 
@@ -94,7 +94,8 @@ class Bundle {
   };
 
   // Opens the file with dlopen(path, RTLD_NOW | RTLD_LOCAL), then calls its
-  // main once. Never throws for a bad file; the reason is in the result.
+  // main once. Never throws for a bad file, nor when main lets an exception
+  // out (NotABundle); the reason is in the result.
   static LoadResult load(const std::string& path);
 
   ~Bundle();
@@ -117,7 +118,7 @@ class Bundle {
   // Creates an instance through the class's creation routine, with no
   // creation arguments or with the given ones. Returns null, with the reason
   // in *error when given, if the bundle has no class or the routine returns
-  // no record.
+  // no record or lets an exception out.
   std::unique_ptr<Instance> create(std::string* error = nullptr);
   std::unique_ptr<Instance> create(const std::vector<atom>& args, std::string* error = nullptr);
 
