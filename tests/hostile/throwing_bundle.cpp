@@ -1,7 +1,8 @@
 // Bundles whose C++ code lets an exception out into the host, one way per
-// build: main throws a standard exception (HOSTILE_MAIN_THROWS), main throws
-// an int (HOSTILE_MAIN_THROWS_INT), or the creation routine throws an int
-// (HOSTILE_NEW_THROWS).
+// build: main throws a standard exception (HOSTILE_MAIN_THROWS) or an int
+// (HOSTILE_MAIN_THROWS_INT); the creation routine (HOSTILE_NEW_THROWS), the
+// "dsp" routine (HOSTILE_DSP_THROWS) or the perform routine
+// (HOSTILE_PERFORM_THROWS) throws an int.
 #include <stdexcept>
 
 #include "host/host_api.h"
@@ -9,15 +10,33 @@
 namespace {
 
 void* hostileClass = nullptr;
+void* performArgs[1];
 
 void* hostileNew(symbol*, short, atom*) {
 #ifdef HOSTILE_NEW_THROWS
   throw 7;
 #endif
-  return newobject(hostileClass);
+  void* x = newobject(hostileClass);
+  outlet_new(x, "signal");
+  return x;
 }
 
 void hostileFree(void*) {}
+
+t_int* hostilePerform(t_int* w) {
+#ifdef HOSTILE_PERFORM_THROWS
+  throw 7;
+#endif
+  return w + 2;
+}
+
+void hostileDsp(void* x, t_signal**, short*) {
+#ifdef HOSTILE_DSP_THROWS
+  throw 7;
+#endif
+  performArgs[0] = x;
+  dsp_addv(hostilePerform, 1, performArgs);
+}
 
 // Through a function type without parameters: a cast that -Wextra accepts.
 template <typename F>
@@ -35,6 +54,7 @@ extern "C" __attribute__((visibility("default"))) int main() {
 #endif
   setup(&hostileClass, asMethod(hostileNew), asMethod(hostileFree), short(sizeof(t_pxobject)),
         nullptr, A_GIMME, 0);
+  addmess(asMethod(hostileDsp), "dsp", A_CANT, 0);
   z_add_signalmethod();
   return 0;
 }
