@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <utility>
 
@@ -59,22 +58,6 @@ bool definedIn(void* handle, void* symbol) {
   return where == own;
 }
 
-// Runs a call into a bundle's code, which may be C++ that lets an exception
-// out. Returns false when it did, with " (what it said)" in *thrown for a
-// standard exception.
-template <typename F>
-bool callForeign(F call, std::string* thrown) {
-  try {
-    call();
-    return true;
-  } catch (const std::exception& e) {
-    *thrown = std::string(" (") + e.what() + ")";
-  } catch (...) {
-    thrown->clear();
-  }
-  return false;
-}
-
 }  // namespace
 
 Bundle::LoadResult Bundle::load(const std::string& path) {
@@ -111,8 +94,8 @@ Bundle::LoadResult Bundle::load(const std::string& path) {
   ClassRecord* previousClass = std::exchange(host.settingUp, nullptr);
   const size_t firstLine = host.console.size();
   std::string thrown;
-  const bool returned =
-      callForeign([&] { bundleState->mainResult = reinterpret_cast<int (*)()>(entry)(); }, &thrown);
+  const bool returned = detail::callForeign(
+      [&] { bundleState->mainResult = reinterpret_cast<int (*)()>(entry)(); }, &thrown);
   bundleState->cls = host.settingUp;
   for (size_t i = firstLine; i < host.console.size(); ++i) {
     bundleState->loadLines.push_back(host.console[i]);
@@ -168,7 +151,7 @@ std::unique_ptr<Instance> Bundle::create(const std::vector<atom>& args, std::str
   std::vector<atom> argv(args);
   void* record = nullptr;
   std::string thrown;
-  if (!callForeign(
+  if (!detail::callForeign(
           [&] {
             record = detail::routineAs<t_newroutine>(cls->newRoutine)(
                 intern(cls->name), short(argv.size()), argv.empty() ? nullptr : argv.data());

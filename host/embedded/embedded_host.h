@@ -169,8 +169,8 @@ class Instance {
   // inlet, then one per signal outlet, all of vectorLength samples over the
   // caller's vectors (which must outlive the chain), sends "dsp" and keeps
   // what dsp_addv gives. Replaces any earlier chain. Fails, with the reason in
-  // *error, when the vector counts do not match the signal inlets and outlets
-  // or the class binds no "dsp".
+  // *error, when the vector counts do not match the signal inlets and outlets,
+  // the class binds no "dsp" or its "dsp" routine lets an exception out.
   bool compile(int vectorLength, const std::vector<float*>& inputs,
                const std::vector<float*>& outputs, std::string* error = nullptr);
 
@@ -180,7 +180,8 @@ class Instance {
 
   // Runs one signal vector: calls every routine of the chain with &w[0] and
   // checks that it returns &w[0] + count + 1. Returns false, with the reason
-  // in *error, when the chain is empty or a routine returns anything else.
+  // in *error, when the chain is empty or a routine returns anything else or
+  // lets an exception out.
   bool perform(std::string* error = nullptr);
 
   // Calls the chain's routine at `index` once and returns exactly what it
