@@ -93,13 +93,19 @@ Bundle::LoadResult Bundle::load(const std::string& path) {
   const std::string previousName = std::exchange(host.loadingName, bundleState->name);
   ClassRecord* previousClass = std::exchange(host.settingUp, nullptr);
   const size_t firstLine = host.console.size();
-  bundleState->mainResult = reinterpret_cast<int (*)()>(entry)();
+  std::string thrown;
+  const bool returned = detail::callForeign(
+      [&] { bundleState->mainResult = reinterpret_cast<int (*)()>(entry)(); }, &thrown);
   bundleState->cls = host.settingUp;
   for (size_t i = firstLine; i < host.console.size(); ++i) {
     bundleState->loadLines.push_back(host.console[i]);
   }
   host.loadingName = previousName;
   host.settingUp = previousClass;
+  if (!returned) {
+    // Any class main set up before it threw is never handed out.
+    return failure(LoadStatus::NotABundle, path, "its main let an exception out" + thrown);
+  }
 
   LoadResult result;
   result.status = LoadStatus::Loaded;
@@ -143,8 +149,16 @@ std::unique_ptr<Instance> Bundle::create(const std::vector<atom>& args, std::str
   if (!cls->newRoutine) return fail("its class has no creation routine");
 
   std::vector<atom> argv(args);
-  void* record = detail::routineAs<t_newroutine>(cls->newRoutine)(
-      intern(cls->name), short(argv.size()), argv.empty() ? nullptr : argv.data());
+  void* record = nullptr;
+  std::string thrown;
+  if (!detail::callForeign(
+          [&] {
+            record = detail::routineAs<t_newroutine>(cls->newRoutine)(
+                intern(cls->name), short(argv.size()), argv.empty() ? nullptr : argv.data());
+          },
+          &thrown)) {
+    return fail("the creation routine let an exception out" + thrown);
+  }
   if (!record) return fail("the creation routine returned no record");
   detail::ObjectInfo* info = detail::infoOf(record);
   if (!info) return fail("the creation routine returned a record not made by newobject");

@@ -76,7 +76,7 @@ struct ClassRecord {
 enum class LoadStatus {
   Loaded,      // the bundle is loaded and its main has run
   NoFile,      // nothing readable at the path
-  NotABundle,  // the file could not be loaded as a shared object (dlopen's reason in error)
+  NotABundle,  // not loadable as a shared object (dlopen's reason in error), or its main threw
   NoMain,      // loaded, but it exports no entry point main
 };
 
@@ -94,7 +94,8 @@ class Bundle {
   };
 
   // Opens the file with dlopen(path, RTLD_NOW | RTLD_LOCAL), then calls its
-  // main once. Never throws for a bad file; the reason is in the result.
+  // main once. Never throws for a bad file, nor when main lets an exception
+  // out (NotABundle); the reason is in the result.
   static LoadResult load(const std::string& path);
 
   ~Bundle();
@@ -117,7 +118,7 @@ class Bundle {
   // Creates an instance through the class's creation routine, with no
   // creation arguments or with the given ones. Returns null, with the reason
   // in *error when given, if the bundle has no class or the routine returns
-  // no record.
+  // no record or lets an exception out.
   std::unique_ptr<Instance> create(std::string* error = nullptr);
   std::unique_ptr<Instance> create(const std::vector<atom>& args, std::string* error = nullptr);
 
@@ -168,8 +169,8 @@ class Instance {
   // inlet, then one per signal outlet, all of vectorLength samples over the
   // caller's vectors (which must outlive the chain), sends "dsp" and keeps
   // what dsp_addv gives. Replaces any earlier chain. Fails, with the reason in
-  // *error, when the vector counts do not match the signal inlets and outlets
-  // or the class binds no "dsp".
+  // *error, when the vector counts do not match the signal inlets and outlets,
+  // the class binds no "dsp" or its "dsp" routine lets an exception out.
   bool compile(int vectorLength, const std::vector<float*>& inputs,
                const std::vector<float*>& outputs, std::string* error = nullptr);
 
@@ -179,7 +180,8 @@ class Instance {
 
   // Runs one signal vector: calls every routine of the chain with &w[0] and
   // checks that it returns &w[0] + count + 1. Returns false, with the reason
-  // in *error, when the chain is empty or a routine returns anything else.
+  // in *error, when the chain is empty or a routine returns anything else or
+  // lets an exception out.
   bool perform(std::string* error = nullptr);
 
   // Calls the chain's routine at `index` once and returns exactly what it

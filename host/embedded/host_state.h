@@ -2,6 +2,7 @@
 // definitions, bundles and instances. Internal to the library.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -50,6 +51,22 @@ void postLine(std::string line);
 template <typename F>
 F routineAs(method routine) {
   return reinterpret_cast<F>(reinterpret_cast<void (*)(void)>(routine));
+}
+
+// Runs a call into a bundle's code, which may be C++ that lets an exception
+// out. Returns false when it did, with " (what it said)" in *thrown for a
+// standard exception and nothing for any other.
+template <typename F>
+bool callForeign(F call, std::string* thrown) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    *thrown = std::string(" (") + e.what() + ")";
+  } catch (...) {
+    thrown->clear();
+  }
+  return false;
 }
 
 }  // namespace detail

@@ -80,9 +80,18 @@ bool Instance::compile(int vectorLength, const std::vector<float*>& inputs,
   info->chain.clear();
   detail::HostState& host = detail::state();
   detail::ObjectInfo* previous = std::exchange(host.compiling, info);
-  detail::routineAs<t_dspmethod>(dsp->routine)(state_->record, state_->signalPointers.data(),
-                                               state_->connections.data());
+  std::string thrown;
+  const bool returned = detail::callForeign(
+      [&] {
+        detail::routineAs<t_dspmethod>(dsp->routine)(state_->record, state_->signalPointers.data(),
+                                                     state_->connections.data());
+      },
+      &thrown);
   host.compiling = previous;
+  if (!returned) {
+    info->chain.clear();
+    return fail(error, "the \"dsp\" routine let an exception out" + thrown);
+  }
   return true;
 }
 
@@ -99,7 +108,11 @@ bool Instance::perform(std::string* error) {
   if (!info || info->chain.empty()) return fail(error, "the instance is not in the signal chain");
   for (PerformEntry& entry : info->chain) {
     t_int* w = entry.w.data();
-    t_int* next = entry.routine(w);
+    t_int* next = nullptr;
+    std::string thrown;
+    if (!detail::callForeign([&] { next = entry.routine(w); }, &thrown)) {
+      return fail(error, "the perform routine let an exception out" + thrown);
+    }
     if (next != w + entry.count + 1) {
       return fail(error, "the perform routine returned w + " + std::to_string(next - w) +
                              ", not w + " + std::to_string(entry.count + 1));

@@ -173,6 +173,33 @@ TEST_P(AllocationFailure, DspWithoutPerformArgumentsAddsNoRoutine) {
                                             "arguments"});
 }
 
+// Nothing on the signal path can fail for want of memory, because nothing
+// there allocates: once an instance exists, compiling its chain again and
+// performing it make no operator new and no calloc; freeing it gives back
+// every block it made.
+TEST_P(AllocationFailure, TheSignalPathMakesNoAllocationThatCouldFail) {
+  const fpmode::Scoped fp;
+  auto bundle = loadBundle(GetParam().path);
+  ASSERT_TRUE(bundle);
+  const std::size_t blocks = hookedBlocksLive();
+  auto instance = bundle->create();
+  ASSERT_TRUE(instance);
+  TestSignals signals(64, std::vector<float>(11, 0.25f), std::vector<float>(11, 0.5f));
+  const long news = allocationCount(Allocation::OperatorNew);
+  const long callocs = allocationCount(Allocation::Calloc);
+  for (int length : {64, 1, 63}) {  // compiled anew, as after each edit of a patch
+    ASSERT_TRUE(instance->compile(length, signals.inputs(), signals.outputs()));
+    for (int v = 0; v < 20; ++v) {
+      std::string error;
+      ASSERT_TRUE(instance->perform(&error)) << error;
+    }
+  }
+  EXPECT_EQ(allocationCount(Allocation::OperatorNew), news);
+  EXPECT_EQ(allocationCount(Allocation::Calloc), callocs);
+  instance->free();
+  EXPECT_EQ(hookedBlocksLive(), blocks);
+}
+
 INSTANTIATE_TEST_SUITE_P(HookedBundles, AllocationFailure, testing::ValuesIn(hookedBundles()),
                          bundleName);
 
