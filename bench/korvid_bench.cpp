@@ -1,8 +1,8 @@
 // korvid~'s compute per sample, over running notes.
 #include <benchmark/benchmark.h>
 
-#include "bench_counters.h"
 #include "korvid.h"
+#include "play_voice.h"
 #include "voice_signals.h"
 
 VoiceSignals korvidSignals() {
@@ -38,16 +38,8 @@ VoiceSignals korvidSignals() {
 namespace {
 
 void korvid_compute(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  korvid::mydsp voice;
-  voice.init(48000);
   VoiceSignals s = korvidSignals();
-  for (auto _ : state) {
-    float** inputs = s.next(n);
-    voice.compute(n, inputs, &s.outAt);
-    benchmark::ClobberMemory();
-  }
-  reportPerSample(state, n);
+  playVoice<korvid::mydsp>(state, s, 48000);
 }
 BENCHMARK(korvid_compute)->Arg(1)->Arg(64)->Arg(512)->Arg(4096);
 

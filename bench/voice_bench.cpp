@@ -6,6 +6,7 @@
 
 #include "bench_counters.h"
 #include "phase_floor.h"
+#include "play_voice.h"
 #include "selvan.h"
 #include "voice_signals.h"
 
@@ -67,15 +68,7 @@ BENCHMARK(phase_floor);
 
 // selvan~'s compute on consecutive vectors of state.range(0) samples.
 void playSelvan(benchmark::State& state, VoiceSignals s, int rate = 44100) {
-  const int n = static_cast<int>(state.range(0));
-  selvan::mydsp voice;
-  voice.init(rate);
-  for (auto _ : state) {
-    float** inputs = s.next(n);
-    voice.compute(n, inputs, &s.outAt);
-    benchmark::ClobberMemory();
-  }
-  reportPerSample(state, n);
+  playVoice<selvan::mydsp>(state, s, rate);
 }
 
 void selvan_compute(benchmark::State& state) {

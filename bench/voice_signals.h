@@ -35,6 +35,10 @@ struct VoiceSignals {
 // depth swells between 100 and 500 Hz.
 VoiceSignals selvanSignals();
 
+// selvan~ with held parameters: carrier 220 Hz, the given modulator
+// frequency and depth, amplitude 0.2.
+VoiceSignals selvanHeldSignals(float modulator, float depth);
+
 // korvid~: notes of 700 to 2000 samples, each started by a short reset
 // pulse, with its own pitch, duration and envelope selectors.
 VoiceSignals korvidSignals();
