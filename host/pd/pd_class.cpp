@@ -78,16 +78,25 @@ void pdFree(Object* x) {
   }
 }
 
-// Room for `outputs` private vectors of `length` samples, or null.
+// Room for `outputs` private vectors of `length` samples, or null. A block
+// that cannot be resized stays held, with its length, until pdFree.
 t_sample* scratchFor(Bridge& bridge, int length) {
   if (bridge.scratchLength != length) {
     const std::size_t oldBytes = sizeof(t_sample) * bridge.outputs * bridge.scratchLength;
     const std::size_t newBytes = sizeof(t_sample) * bridge.outputs * length;
-    bridge.scratch = static_cast<t_sample*>(
-        bridge.scratch ? resizebytes(bridge.scratch, oldBytes, newBytes) : getbytes(newBytes));
-    bridge.scratchLength = bridge.scratch ? length : 0;
+    void* block =
+        bridge.scratch ? resizebytes(bridge.scratch, oldBytes, newBytes) : getbytes(newBytes);
+    if (!block) return nullptr;
+    bridge.scratch = static_cast<t_sample*>(block);
+    bridge.scratchLength = length;
   }
   return bridge.scratch;
+}
+
+// An object that cannot be added to the chain clears its outlets every
+// block: an outlet's vector may be an inlet's, which would otherwise go on.
+void addSilence(t_signal** sp, int inputs, int outputs) {
+  for (int o = 0; o < outputs; ++o) dsp_add_zero(sp[inputs + o]->s_vec, sp[inputs + o]->s_n);
 }
 
 void pdDsp(Object* x, t_signal** sp) {
@@ -115,6 +124,7 @@ void pdDsp(Object* x, t_signal** sp) {
       if (!copied.empty() && !scratchFor(bridge, length)) {
         pd_error(&x->header, "%s: no memory for its output vectors: silent",
                  class_getname(x->header.te_g.g_pd));
+        addSilence(sp, inputs, outputs);
         return;
       }
       for (int o : copied) vectors[inputs + o] = bridge.scratch + std::size_t(o) * length;
@@ -126,6 +136,7 @@ void pdDsp(Object* x, t_signal** sp) {
   } catch (const std::bad_alloc&) {
     pd_error(&x->header, "%s: not added to the signal chain: out of memory",
              class_getname(x->header.te_g.g_pd));
+    addSilence(sp, inputs, outputs);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "alias_processor/alias_processor.h"
 #include "pd_harness.h"
 #include "support/bits.h"
 
@@ -436,6 +437,99 @@ TEST_F(PdTest, ABindingThatIsNotAliasSafeKeepsItsOutputsApartAndAnAliasSafeOneDo
   ASSERT_EQ(safe.frames(), 64);
   expectSameSamples(shared, safe.samples, "aliassafe~");
 }
+
+// ---- private output vectors that cannot be allocated ----
+
+// How many console lines end with `text`.
+int countLinesEndingWith(const std::string& console, const std::string& text) {
+  int count = 0;
+  std::size_t start = 0;
+  while (start < console.size()) {
+    std::size_t end = console.find('\n', start);
+    if (end == std::string::npos) end = console.size();
+    count +=
+        end - start >= text.size() && console.compare(end - text.size(), text.size(), text) == 0;
+    start = end + 1;
+  }
+  return count;
+}
+
+// What one phase of patches/nomemory.pd records from aliaswide~'s outlet 0.
+enum class Heard { kSilence, kOutput };
+
+struct RefusalCase {
+  const char* name;
+  int callocsRefused;   // the first allocations at 64 samples
+  int reallocsRefused;  // the first resizes to 128 samples
+  Heard phases[5];      // a, b, c at 64 samples; d, e at 128
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PdRefusal : public PdTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+// aliaswide~ gets its inlet's vector as outlet 0's, so its outputs are
+// computed into private vectors, which the shim refuses to allocate for some
+// of the DSP compiles of patches/nomemory.pd. While the allocation fails the
+// outlet is silent (+0 by bits, not the inlet's ramp), the failure is posted
+// once per compile, and the first compile that gets the memory sounds right
+// again: input minus the block's first input, 0, 1, 2, ... in every block. A
+// block kept through a refused resize is not lost: when the subpatch is
+// cleared, no block of the refused sizes is still held.
+TEST_P(PdRefusal, OutletsAreSilentWhileTheirVectorsCannotBeAllocated) {
+  ASSERT_FALSE(std::string(PD_REFUSING_EXECUTABLE).empty());
+  const RefusalCase& c = GetParam();
+  const int outputs = aliastest::widedsp::kOutputs;
+  const std::string bytesAt64 = std::to_string(outputs * sizeof(float) * 64);
+  const std::string bytesAt128 = std::to_string(outputs * sizeof(float) * 128);
+  const std::string dir = freshDir(std::string("nomemory_") + c.name);
+  const pdtest::CommandResult run =
+      pdtest::runPdBatchRefusing("nomemory.pd", dir,
+                                 bytesAt64 + ":" + std::to_string(c.callocsRefused) + "," +
+                                     bytesAt128 + ":" + std::to_string(c.reallocsRefused));
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(
+      countLinesEndingWith(run.output, "aliaswide~: no memory for its output vectors: silent"),
+      c.callocsRefused + c.reallocsRefused)
+      << run.output;
+  EXPECT_EQ(pdtest::countLines(run.output, "alloc shim: refused calloc of " + bytesAt64 + " bytes"),
+            c.callocsRefused)
+      << run.output;
+  EXPECT_EQ(
+      pdtest::countLines(run.output, "alloc shim: refused realloc of " + bytesAt128 + " bytes"),
+      c.reallocsRefused)
+      << run.output;
+  EXPECT_EQ(pdtest::countLines(run.output, "alloc shim: 0 blocks of the refused sizes held"), 1)
+      << run.output;
+
+  const Audio recorded = pdtest::readAudio(dir + "/nomemory.wav");
+  ASSERT_EQ(recorded.error, "");
+  ASSERT_EQ(recorded.channels, 5);
+  ASSERT_EQ(recorded.frames(), 256);
+  for (int phase = 0; phase < 5; ++phase) {
+    const int block = phase < 3 ? 64 : 128;
+    std::vector<float> expected(256);
+    for (int i = 0; i < 256; ++i) {
+      expected[std::size_t(i)] = c.phases[phase] == Heard::kSilence ? 0.0f : float(i % block);
+    }
+    expectSameSamples(expected, recorded.channel(phase), std::string("phase ") + "abcde"[phase]);
+  }
+}
+
+constexpr Heard kSilent = Heard::kSilence;
+constexpr Heard kHeard = Heard::kOutput;
+
+INSTANTIATE_TEST_SUITE_P(
+    AliasWide, PdRefusal,
+    ::testing::Values(
+        RefusalCase{"nothing_refused", 0, 0, {kHeard, kHeard, kHeard, kHeard, kHeard}},
+        // The first two allocations and the first resize.
+        RefusalCase{"allocation_and_resize", 2, 1, {kSilent, kSilent, kHeard, kSilent, kHeard}},
+        // Both resizes: the block of 64 samples is kept throughout, then freed.
+        RefusalCase{"resize_only", 0, 2, {kHeard, kHeard, kHeard, kSilent, kSilent}}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // ---- what the externals export and import ----
 

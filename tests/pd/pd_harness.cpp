@@ -13,13 +13,28 @@ std::string freshDir(const std::string& name) {
   return testsupport::freshDir(PD_WORK_DIR, name);
 }
 
-CommandResult runPdPatch(const std::string& path, const std::string& dir) {
-  const std::string command = std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
+namespace {
+
+CommandResult runPd(const std::string& prefix, const std::string& pd, const std::string& path,
+                    const std::string& dir) {
+  const std::string command = prefix + "timeout 45 " + shellQuoted(pd) +
                               " -nogui -nosound -batch -noprefs -r 44100 -path " +
                               shellQuoted(PD_EXTERNAL_DIR) + " -path " +
                               shellQuoted(PD_TEST_EXTERNAL_DIR) + " -send " +
                               shellQuoted("pdtest symbol " + dir) + " " + shellQuoted(path);
   return runCommand(command, dir);
+}
+
+}  // namespace
+
+CommandResult runPdPatch(const std::string& path, const std::string& dir) {
+  return runPd("", PD_EXECUTABLE, path, dir);
+}
+
+CommandResult runPdBatchRefusing(const std::string& patch, const std::string& dir,
+                                 const std::string& refusals) {
+  return runPd("MOVRA_REFUSE=" + shellQuoted(refusals) + " ", PD_REFUSING_EXECUTABLE,
+               std::string(PD_PATCH_DIR) + "/" + patch, dir);
 }
 
 CommandResult runPdBatch(const std::string& patch, const std::string& dir) {

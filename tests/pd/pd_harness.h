@@ -28,6 +28,11 @@ CommandResult runPdBatch(const std::string& patch, const std::string& dir);
 // folder is on the path too.
 CommandResult runPdPatch(const std::string& path, const std::string& dir);
 
+// runPdBatch on pd with the allocation-refusing shim preloaded, which
+// refuses what `refusals` names (its MOVRA_REFUSE: "BYTES:TIMES,...").
+CommandResult runPdBatchRefusing(const std::string& patch, const std::string& dir,
+                                 const std::string& refusals);
+
 // Console lines that report a problem: anything mentioning an error, a
 // failure, or an object that could not be created.
 std::vector<std::string> problemLines(const std::string& console);

@@ -1,0 +1,24 @@
+// Binds the five-output alias test processor to the glue as aliaswide~.
+#include "alias_processor.h"
+#include "hostglue/processor_binding.h"
+
+dsp* createProcessor() {
+  return new aliastest::widedsp;
+}
+
+void releaseProcessor(dsp* processor) {
+  deleteProcessorAs<aliastest::widedsp>(processor);
+}
+
+bool initAtLoad() {
+  return false;
+}
+
+const char* externalName() {
+  return "aliaswide~";
+}
+
+// Not alias-safe, as it is.
+bool aliasSafe() {
+  return false;
+}
