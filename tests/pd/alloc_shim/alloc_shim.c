@@ -5,8 +5,12 @@
  * BYTES bytes in all, and the first TIMES requests to realloc a block this
  * shim has seen allocated at one of the listed sizes to BYTES bytes. Other
  * reallocs are never refused, so Pd's own growing blocks pass whatever size
- * they reach. Each refusal is reported on stderr, and at exit the number of
- * blocks of the listed sizes that are still held. */
+ * they reach. Only requests made by Pd's getbytes and resizebytes, which
+ * externals allocate through, are counted: the dynamic loader's own blocks
+ * (whose sizes grow with the paths of what it loads) are left alone. Each
+ * refusal is reported on stderr, and at exit the number of blocks of the
+ * listed sizes that are still held. */
+#include <dlfcn.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,6 +28,16 @@ static struct {
   long left;
 } refusals[kMaxSizes];
 static int sizeCount;
+/* Where Pd's getbytes and resizebytes begin, found when the shim loads. */
+static const char* getbytesEntry;
+static const char* resizebytesEntry;
+
+/* Whether a call returns into the first bytes of `entry`: the allocator's
+ * caller is that Pd function (each calls calloc or realloc near its start). */
+static int calledFrom(const char* entry, const void* returnAddress) {
+  const char* r = (const char*)returnAddress;
+  return entry && r > entry && r < entry + 96;
+}
 static void* held[kMaxBlocks];
 
 static void report(const char* what, size_t bytes) {
@@ -64,6 +78,7 @@ static void hold(void* p) {
 
 void* calloc(size_t count, size_t size) {
   const size_t bytes = count * size;
+  if (!calledFrom(getbytesEntry, __builtin_return_address(0))) return __libc_calloc(count, size);
   if (refuse(bytes)) {
     report("calloc", bytes);
     return NULL;
@@ -75,6 +90,11 @@ void* calloc(size_t count, size_t size) {
 
 void* realloc(void* old, size_t bytes) {
   const int i = heldIndex(old);
+  if (!calledFrom(resizebytesEntry, __builtin_return_address(0))) {
+    void* p = __libc_realloc(old, bytes);
+    if (p && i >= 0) held[i] = NULL;
+    return p;
+  }
   if (i >= 0 && refuse(bytes)) {
     report("realloc", bytes);
     return NULL;
@@ -92,6 +112,8 @@ void free(void* p) {
 }
 
 __attribute__((constructor)) static void readRefusals(void) {
+  getbytesEntry = (const char*)dlsym(RTLD_DEFAULT, "getbytes");
+  resizebytesEntry = (const char*)dlsym(RTLD_DEFAULT, "resizebytes");
   const char* text = getenv("MOVRA_REFUSE");
   while (text && *text && sizeCount < kMaxSizes) {
     char* end;
