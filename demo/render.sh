@@ -4,13 +4,21 @@
 # Usage: demo/render.sh BUILD_DIR   (BUILD_DIR holds bin/movra and bundles/)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:?usage: $0 BUILD_DIR}
+if [ $# -ne 1 ]; then
+  echo "usage: $0 BUILD_DIR   (the build folder, such as build)" >&2
+  exit 2
+fi
+build=$1
 # A relative build folder may be given from the current folder or from the
 # repository root.
 if [ ! -d "$build" ] && [ -d "$here/../$build" ]; then build="$here/../$build"; fi
 movra="$build/bin/movra"
 if [ ! -x "$movra" ]; then
-  echo "render.sh: $movra not found; build the project first" >&2
+  echo "render.sh: $movra not found; build it first (bash scripts/demo.sh does)" >&2
+  exit 1
+fi
+if ! command -v sox >/dev/null 2>&1; then
+  echo "render.sh: sox not found; it draws the spectrograms (Debian: apt-get install sox)" >&2
   exit 1
 fi
 out="$here/out"

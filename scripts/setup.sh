@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config   # build
   libhwy-dev                         # Google Highway: the voices' lanes and dispatch
-  googletest libgtest-dev            # unit tests (GoogleTest)
+  libgtest-dev                       # unit tests (GoogleTest)
   libbenchmark-dev                   # benchmarks (Google Benchmark)
   libcli11-dev                       # the movra command line
   libsndfile1-dev                    # audio files
@@ -29,7 +29,7 @@ if [[ "${1:-}" == "--test" ]]; then
   # aarch64 tests, and each target's libraries through multiarch, among them
   # those its pd needs (the pd itself is unpacked below).
   cross_archs=(arm64 i386)
-  packages+=(g++-aarch64-linux-gnu g++-i686-linux-gnu qemu-user-static)
+  packages+=(g++-aarch64-linux-gnu g++-i686-linux-gnu)
   for arch in "${cross_archs[@]}"; do
     packages+=(
       "libc6:$arch" "libgtest-dev:$arch" "libbenchmark-dev:$arch" "libsndfile1-dev:$arch"
@@ -45,18 +45,34 @@ for p in "${packages[@]}"; do
   fi
 done
 sudo=""
-[[ $(id -u) -ne 0 ]] && sudo="sudo"
+if (($(id -u) != 0)); then
+  if ((${#missing[@]})) && ! command -v sudo >/dev/null; then
+    echo "setup: missing packages: ${missing[*]}" >&2
+    echo "setup: installing them needs root: run this as root, or install sudo" >&2
+    exit 1
+  fi
+  sudo="sudo"
+fi
 # Other installs may hold the package lock; wait for it rather than fail.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
 if ((${#missing[@]})); then
-  echo "setup: installing ${missing[*]}"
+  log=$(mktemp)
+  echo "setup: installing ${missing[*]} (apt's output goes to $log)"
   for arch in "${cross_archs[@]:-}"; do
     if [[ -n $arch ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
       $sudo dpkg --add-architecture "$arch"
     fi
   done
-  $sudo "${apt[@]}" update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+  # apt's and dpkg's progress goes to the log, shown only when a step fails.
+  if ! $sudo "${apt[@]}" update -qq >"$log" 2>&1 ||
+    ! $sudo env DEBIAN_FRONTEND=noninteractive "${apt[@]}" install -y -qq \
+      --no-install-recommends "${missing[@]}" >>"$log" 2>&1; then
+    tail -n 30 "$log" >&2
+    echo "setup: installing the packages failed; apt's whole output is in $log" >&2
+    exit 1
+  fi
+  rm -f "$log"
+  echo "setup: installed"
 fi
 
 # Each cross target's pd, for the bridge tests. puredata-core cannot be
