@@ -34,9 +34,17 @@ int fail(int status, const std::string& message) {
 }
 
 // CLI11 answers anything before a command with "A subcommand is required";
-// this names what was typed instead.
+// this names what was typed instead. It also checks what is required before
+// what was not expected, so a mistyped option would read as a missing one:
+// what the command did not expect is named first.
 std::string parseError(const CLI::App& app, const CLI::ParseError& e) {
-  if (!app.get_subcommands().empty()) return e.what();
+  if (!app.get_subcommands().empty()) {
+    const std::vector<std::string> unexpected = app.get_subcommands().front()->remaining();
+    if (dynamic_cast<const CLI::RequiredError*>(&e) && !unexpected.empty()) {
+      return CLI::ExtrasError(unexpected).what();
+    }
+    return e.what();
+  }
   const std::vector<std::string> typed = app.remaining();
   if (typed.empty()) return "a command is required: info or render";
   const std::string& first = typed.front();

@@ -239,6 +239,11 @@ TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
       {{"-x"}, "unknown option '-x'"},
       {{"info"}, "CLASS is required"},
       {{"render", "selvan~", "--samples", "10"}, "--output is required"},
+      // A mistyped option is named, not the option it left missing.
+      {{"render", "selvan~", "--sample", "10"},
+       "The following arguments were not expected: 10 --sample"},
+      {{"render", "-x"}, "The following argument was not expected: -x"},
+      {{"info", "--verbose"}, "The following argument was not expected: --verbose"},
   };
   for (const auto& c : cases) {
     const CommandResult r = runMovra(c.args);
