@@ -11,6 +11,7 @@
 
 #include "host/lv2/control_ports.h"
 #include "tests/lv2/atom_sequence.h"
+#include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/render_support.h"
 
@@ -31,13 +32,7 @@ class Life {
  public:
   Life(LilvHost& host, const std::string& id)
       : id_(id), seq_(host.map(LV2_ATOM__Sequence), host.map(LV2_MIDI__MidiEvent)) {
-    if (id == "selvan") {
-      for (int p = 0; p < movra_lv2::selvan_port::kControls; ++p)
-        values_[p] = movra_lv2::selvanControls().ports[p].defaultValue;
-    } else if (id == "korvid") {
-      for (int p = 0; p < movra_lv2::korvid_port::kMidi; ++p)
-        values_[p] = movra_lv2::korvidControls().ports[p].defaultValue;
-    } else {
+    if (id.find("-cv") != std::string::npos) {
       // The CV inputs: a sounding selvan, or a korvid note from the start.
       const bool korvid = id == "korvid-cv";
       const float selvanIn[11] = {220, 1, 0, 0.5f, 1, 330, 1, 0, 0, 150, 1};
@@ -49,10 +44,9 @@ class Life {
 
   void connect(PluginInstance& plugin) {
     if (id_ == "selvan") {
-      for (uint32_t p = 0; p < movra_lv2::selvan_port::kControls; ++p)
-        plugin.connect(p, &values_[p]);
+      for (uint32_t p = 0; p < selvanValues_.size(); ++p) plugin.connect(p, &selvanValues_[p]);
     } else if (id_ == "korvid") {
-      for (uint32_t p = 0; p < movra_lv2::korvid_port::kMidi; ++p) plugin.connect(p, &values_[p]);
+      for (uint32_t p = 0; p < korvidValues_.size(); ++p) plugin.connect(p, &korvidValues_[p]);
       plugin.connect(movra_lv2::korvid_port::kMidi, seq_.get());
     }
   }
@@ -80,7 +74,8 @@ class Life {
 
  private:
   std::string id_;
-  std::array<float, 11> values_{};
+  Controls selvanValues_ = selvanDefaults();
+  KorvidControls korvidValues_ = korvidDefaults();
   std::array<std::vector<float>, 11> cv_;
   MidiSequence seq_;
 };

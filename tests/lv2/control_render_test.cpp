@@ -16,6 +16,7 @@
 #include "korvid.h"
 #include "selvan.h"
 #include "tests/lv2/atom_sequence.h"
+#include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/render_support.h"
 #include "tests/support/bits.h"
@@ -26,15 +27,6 @@ constexpr int kRate = 48000;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // ---- selvan -----------------------------------------------------------
-
-using Controls = std::array<float, movra_lv2::selvan_port::kControls>;
-
-Controls selvanDefaults() {
-  Controls c{};
-  for (int p = 0; p < movra_lv2::selvan_port::kControls; ++p)
-    c[p] = movra_lv2::selvanControls().ports[p].defaultValue;
-  return c;
-}
 
 // The controls for block number b: the defaults, then new values every
 // few blocks, out-of-range ones and a NaN among them.
@@ -129,14 +121,6 @@ TEST(Lv2Defaults, SelvanSoundsAtOnce) {
 // ---- korvid -----------------------------------------------------------
 
 namespace kp = movra_lv2::korvid_port;
-using KorvidControls = std::array<float, kp::kMidi>;
-
-KorvidControls korvidDefaults() {
-  KorvidControls c{};
-  for (int p = 0; p < kp::kMidi; ++p) c[p] = movra_lv2::korvidControls().ports[p].defaultValue;
-  return c;
-}
-
 struct Midi {
   int frame;  // from the start of the render
   uint8_t status, data1, data2;
