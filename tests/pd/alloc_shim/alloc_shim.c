@@ -90,18 +90,14 @@ void* calloc(size_t count, size_t size) {
 
 void* realloc(void* old, size_t bytes) {
   const int i = heldIndex(old);
-  if (!calledFrom(resizebytesEntry, __builtin_return_address(0))) {
-    void* p = __libc_realloc(old, bytes);
-    if (p && i >= 0) held[i] = NULL;
-    return p;
-  }
-  if (i >= 0 && refuse(bytes)) {
+  const int fromPd = calledFrom(resizebytesEntry, __builtin_return_address(0));
+  if (fromPd && i >= 0 && refuse(bytes)) {
     report("realloc", bytes);
     return NULL;
   }
   void* p = __libc_realloc(old, bytes);
   if (p && i >= 0) held[i] = NULL;
-  if (p && listed(bytes) >= 0) hold(p);
+  if (p && fromPd && listed(bytes) >= 0) hold(p);
   return p;
 }
 
