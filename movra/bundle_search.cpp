@@ -38,14 +38,15 @@ std::string realFolder(const std::string& folder) {
 
 std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolders) {
   std::vector<std::string> candidates = userFolders;
-#ifdef MOVRA_DEFAULT_BUNDLE_DIR
-  candidates.push_back(MOVRA_DEFAULT_BUNDLE_DIR);
-#endif
+  // Found from the program's own place, so that a build tree and an
+  // installed prefix both work wherever they are moved to.
   const std::string exeFolder = executableFolder();
-  if (!exeFolder.empty()) candidates.push_back(exeFolder + "/../bundles");
-  // A folder named twice (the build's bundles folder is also the one beside
-  // the program) is searched, and listed in errors, once: under its first
-  // spelling.
+  if (!exeFolder.empty()) {
+    candidates.push_back(realFolder(exeFolder + "/../bundles"));
+    candidates.push_back(realFolder(exeFolder + "/" MOVRA_INSTALLED_BUNDLES));
+  }
+  // A folder named twice is searched, and listed in errors, once: under its
+  // first spelling.
   std::vector<std::string> folders, seen;
   for (const std::string& folder : candidates) {
     const std::string real = realFolder(folder);

@@ -6,9 +6,10 @@
 
 namespace movra {
 
-// Folders searched for CLASS.mxo, in order: the given ones (--path), then the
-// build's bundles folder, then ../bundles beside the running program; each
-// folder once, however many of these name it.
+// Folders searched for CLASS.mxo, in order: the given ones (--path), then
+// ../bundles beside the running program (the build tree's layout), then the
+// installed bundles folder beside it (../lib/movra from bin/); each folder
+// once, however many of these name it.
 std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolders);
 
 // classOrPath is a class name ("korvid~") or the path of a bundle (anything
