@@ -116,7 +116,7 @@ void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
   // The first output sample for the constructors of the units that read this
   // one, computed on a copy: the processor itself starts its stream at the
   // first block, as in every other host.
-  fpmode::setFlushToZero();
+  const fpmode::FlushedCall flushed;
   Processor first(*unit->processor);
   first.compute(1, unit->inputs, unit->mOutBuf);
 }
@@ -132,14 +132,14 @@ void VoiceUnit<Processor, kInputs>::dtor(Unit* base) {
 template <class Processor, int kInputs>
 void VoiceUnit<Processor, kInputs>::nextAudio(Unit* base, int count) {
   VoiceUnit* unit = static_cast<VoiceUnit*>(base);
-  fpmode::setFlushToZero();
+  const fpmode::FlushedCall flushed;
   unit->processor->compute(count, unit->mInBuf, unit->mOutBuf);
 }
 
 template <class Processor, int kInputs>
 void VoiceUnit<Processor, kInputs>::nextHeld(Unit* base, int count) {
   VoiceUnit* unit = static_cast<VoiceUnit*>(base);
-  fpmode::setFlushToZero();
+  const fpmode::FlushedCall flushed;
   for (int j = 0; j < unit->heldCount; ++j) {
     const int k = unit->held[j];
     const float value = IN0(k);
