@@ -2,12 +2,12 @@
 // sound at once: multipliers at 1, a 220 Hz carrier, a moderate depth, and
 // for selvan a modulator at twice the carrier, whose sidebands fall on odd
 // harmonics of 220 Hz and none on 0 Hz.
-#include "host/lv2/control_ports.h"
+#include "bridges/lv2/control_ports.h"
 
 #include <cmath>
 
-#include "korvid.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace movra_lv2 {
 namespace {

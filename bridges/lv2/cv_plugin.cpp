@@ -3,12 +3,12 @@
 // connect the output to the same memory as an input.
 #include <new>
 
+#include "bridges/lv2/control_ports.h"
+#include "bridges/lv2/plugins.h"
 #include "contracts/sampling_rate.h"
-#include "host/lv2/control_ports.h"
-#include "host/lv2/plugins.h"
 #include "hostglue/fp_mode.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace movra_lv2 {
 namespace {

@@ -1,7 +1,7 @@
 // The bundle's one exported symbol (LV2_SYMBOL_EXPORT gives it C linkage).
 #include <lv2/core/lv2.h>
 
-#include "host/lv2/plugins.h"
+#include "bridges/lv2/plugins.h"
 
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
   switch (index) {

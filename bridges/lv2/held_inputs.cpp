@@ -1,4 +1,4 @@
-#include "host/lv2/held_inputs.h"
+#include "bridges/lv2/held_inputs.h"
 
 #include <cstring>
 

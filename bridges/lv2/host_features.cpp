@@ -1,4 +1,4 @@
-#include "host/lv2/host_features.h"
+#include "bridges/lv2/host_features.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>

@@ -8,14 +8,14 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 
+#include "bridges/lv2/control_ports.h"
+#include "bridges/lv2/held_inputs.h"
+#include "bridges/lv2/host_features.h"
+#include "bridges/lv2/note_pitch.h"
+#include "bridges/lv2/plugins.h"
 #include "contracts/sampling_rate.h"
-#include "host/lv2/control_ports.h"
-#include "host/lv2/held_inputs.h"
-#include "host/lv2/host_features.h"
-#include "host/lv2/note_pitch.h"
-#include "host/lv2/plugins.h"
 #include "hostglue/fp_mode.h"
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 
 namespace movra_lv2 {
 namespace {

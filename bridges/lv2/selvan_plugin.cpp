@@ -1,12 +1,12 @@
 // selvan with control ports: each control is held through the block as a
 // constant signal on the inlet it names.
+#include "bridges/lv2/control_ports.h"
+#include "bridges/lv2/held_inputs.h"
+#include "bridges/lv2/host_features.h"
+#include "bridges/lv2/plugins.h"
 #include "contracts/sampling_rate.h"
-#include "host/lv2/control_ports.h"
-#include "host/lv2/held_inputs.h"
-#include "host/lv2/host_features.h"
-#include "host/lv2/plugins.h"
 #include "hostglue/fp_mode.h"
-#include "selvan.h"
+#include "voices/selvan/selvan.h"
 
 namespace movra_lv2 {
 namespace {

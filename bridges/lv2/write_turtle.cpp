@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bridges/lv2/control_ports.h"
 #include "contracts/inlet_table.h"
-#include "host/lv2/control_ports.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

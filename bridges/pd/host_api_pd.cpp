@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "bridges/pd/pd_bridge.h"
 #include "host/host_api.h"
-#include "host/pd/pd_bridge.h"
 #include "hostglue/processor_binding.h"
 
 static_assert(std::is_same<t_int, movra_pd::Word>::value,

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "host/pd/pd_bridge.h"
+#include "bridges/pd/pd_bridge.h"
 
 static_assert(std::is_same<t_int, movra_pd::Word>::value,
               "Pure Data's perform entries are the glue's");

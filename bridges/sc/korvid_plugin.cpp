@@ -1,6 +1,6 @@
 // The server plug-in with the unit generator Korvid.
-#include "korvid.h"
-#include "voice_unit.h"
+#include "bridges/sc/voice_unit.h"
+#include "voices/korvid/korvid.h"
 
 namespace movra_sc {
 InterfaceTable* ft;

@@ -1,6 +1,6 @@
 // The server plug-in with the unit generator Selvan.
-#include "selvan.h"
-#include "voice_unit.h"
+#include "bridges/sc/voice_unit.h"
+#include "voices/selvan/selvan.h"
 
 namespace movra_sc {
 InterfaceTable* ft;

@@ -1,6 +1,6 @@
 // Binds korvid's processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 
 dsp* createProcessor() {
   return new korvid::mydsp;

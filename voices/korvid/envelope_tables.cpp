@@ -1,4 +1,4 @@
-#include "envelope_tables.h"
+#include "voices/korvid/envelope_tables.h"
 
 namespace korvid {
 

@@ -1,9 +1,9 @@
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 
 #include <mutex>
 
-#include "korvid_arithmetic.h"
-#include "korvid_forms.h"
+#include "voices/korvid/korvid_arithmetic.h"
+#include "voices/korvid/korvid_forms.h"
 
 namespace korvid {
 

@@ -10,7 +10,7 @@
 #include "contracts/inlet_table.h"
 #include "contracts/sine_table.h"
 #include "contracts/ui.h"
-#include "envelope_tables.h"
+#include "voices/korvid/envelope_tables.h"
 
 namespace korvid {
 

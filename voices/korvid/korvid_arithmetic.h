@@ -1,7 +1,7 @@
 // The list of korvid~'s envelope tables, for the fill and for compute.
 #pragma once
 
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 
 namespace korvid {
 namespace arithmetic {

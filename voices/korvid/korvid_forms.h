@@ -2,7 +2,7 @@
 #pragma once
 
 #include "contracts/voice_forms.h"
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 
 namespace korvid {
 

@@ -7,7 +7,7 @@
 //   carrier phase from (((((m * in7) * I) + 1) * f) * inv) + previous, value c
 //   out = g * (c * A), g = ramp * 0.01
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "korvid_kernels.cpp"
+#define HWY_TARGET_INCLUDE "voices/korvid/korvid_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // foreach_target.h must come first.
 #include <cmath>
@@ -17,9 +17,9 @@
 #include "contracts/same_bits-inl.h"
 #include "contracts/voice_engine-inl.h"
 #include "hwy/highway.h"
-#include "korvid.h"
-#include "korvid_arithmetic.h"
-#include "korvid_forms.h"
+#include "voices/korvid/korvid.h"
+#include "voices/korvid/korvid_arithmetic.h"
+#include "voices/korvid/korvid_forms.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace korvid {

@@ -1,6 +1,6 @@
 // Binds selvan's processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "selvan.h"
+#include "voices/selvan/selvan.h"
 
 dsp* createProcessor() {
   return new selvan::mydsp;

@@ -1,8 +1,8 @@
-#include "selvan.h"
+#include "voices/selvan/selvan.h"
 
 #include <mutex>
 
-#include "selvan_forms.h"
+#include "voices/selvan/selvan_forms.h"
 
 namespace selvan {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "contracts/voice_forms.h"
-#include "selvan.h"
+#include "voices/selvan/selvan.h"
 
 namespace selvan {
 

@@ -6,13 +6,13 @@
 //   carrier phase from (fc * inv) + previous, value c from the table
 //   out = (in3 * in4) * c
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "selvan_kernels.cpp"
+#define HWY_TARGET_INCLUDE "voices/selvan/selvan_kernels.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // foreach_target.h must come first.
 #include "contracts/voice_engine-inl.h"
 #include "hwy/highway.h"
-#include "selvan.h"
-#include "selvan_forms.h"
+#include "voices/selvan/selvan.h"
+#include "voices/selvan/selvan_forms.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace selvan {
