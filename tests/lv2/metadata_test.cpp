@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "host/lv2/control_ports.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "bridges/lv2/control_ports.h"
 #include "support/shell_command.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/run_command.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

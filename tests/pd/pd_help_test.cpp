@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "contracts/inlet_table.h"
-#include "korvid.h"
 #include "pd_harness.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "hostglue/fp_mode.h"
-#include "korvid.h"
 #include "processor_run.h"
-#include "selvan.h"
 #include "support/bits.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 
