@@ -273,10 +273,18 @@ class GuardedHost {
   LilvInstance* instantiate(int maxBlock) {
     maxBlock_ = maxBlock;
     minBlock_ = 0;
-    options_[0] = {LV2_OPTIONS_INSTANCE,     0,         host_.map(LV2_BUF_SIZE__minBlockLength),
-                   sizeof(int32_t),          host_.map(LV2_ATOM__Int), &minBlock_};
-    options_[1] = {LV2_OPTIONS_INSTANCE,     0,         host_.map(LV2_BUF_SIZE__maxBlockLength),
-                   sizeof(int32_t),          host_.map(LV2_ATOM__Int), &maxBlock_};
+    options_[0] = {LV2_OPTIONS_INSTANCE,
+                   0,
+                   host_.map(LV2_BUF_SIZE__minBlockLength),
+                   sizeof(int32_t),
+                   host_.map(LV2_ATOM__Int),
+                   &minBlock_};
+    options_[1] = {LV2_OPTIONS_INSTANCE,
+                   0,
+                   host_.map(LV2_BUF_SIZE__maxBlockLength),
+                   sizeof(int32_t),
+                   host_.map(LV2_ATOM__Int),
+                   &maxBlock_};
     options_[2] = {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr};
     mapFeature_ = {LV2_URID__map, host_.mapFeature()};
     optionsFeature_ = {LV2_OPTIONS__options, options_};
@@ -319,9 +327,9 @@ class GuardedHost {
   void runOnce(LilvInstance* instance, int n, Scene scene, int alias, int run) {
     SCOPED_TRACE("run " + std::to_string(run) + " of " + std::to_string(n) + " frames");
     const bool korvid = id_.find("korvid") != std::string::npos;
-    const movra_lv2::PluginInfo* table =
-        id_ == "selvan" ? &movra_lv2::selvanControls()
-                        : id_ == "korvid" ? &movra_lv2::korvidControls() : nullptr;
+    const movra_lv2::PluginInfo* table = id_ == "selvan"   ? &movra_lv2::selvanControls()
+                                         : id_ == "korvid" ? &movra_lv2::korvidControls()
+                                                           : nullptr;
     std::vector<std::unique_ptr<GuardedBlock>> blocks(ports_.size());
     std::vector<std::vector<unsigned char>> before(ports_.size());
     int out = -1;
@@ -338,8 +346,8 @@ class GuardedHost {
       } else if (c.cv || c.audio) {
         bytes.resize(static_cast<size_t>(n) * sizeof(float));
         for (int i = 0; i < n; ++i) {
-          const uint32_t bits = c.input ? bitsOf(cvValue(korvid, static_cast<int>(p), i, scene))
-                                        : kSentinel;
+          const uint32_t bits =
+              c.input ? bitsOf(cvValue(korvid, static_cast<int>(p), i, scene)) : kSentinel;
           std::memcpy(bytes.data() + 4 * i, &bits, sizeof bits);
         }
         if (!c.input) out = static_cast<int>(p);
@@ -449,8 +457,9 @@ TEST(Lv2GuardedTargets, EveryPluginOnEveryInstructionSet) {
   ASSERT_FALSE(targets.empty());
   for (int64_t target : targets) {
     SCOPED_TRACE(hwy::TargetName(target));
-    const CommandResult r = runCommand(std::string(kTargetVariable) + "=" + std::to_string(target) +
-                                       " '" + selfPath() + "' --gtest_filter='Bundle/Lv2Guarded.*'");
+    const CommandResult r =
+        runCommand(std::string(kTargetVariable) + "=" + std::to_string(target) + " '" + selfPath() +
+                   "' --gtest_filter='Bundle/Lv2Guarded.*'");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("[  PASSED  ] 4 tests"), std::string::npos) << r.output;
   }
