@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,12 @@ struct ArdourCase {
   const char* id;
   double hz;  // selvan's default carrier; korvid's test note, A4
 };
+
+// How the case reads in test names: its words, not its bytes (which hold an
+// address that changes from one run of the binary to the next).
+void PrintTo(const ArdourCase& c, std::ostream* os) {
+  *os << c.id << " at " << c.hz << " Hz";
+}
 
 class ArdourHeadless : public ::testing::TestWithParam<ArdourCase> {};
 

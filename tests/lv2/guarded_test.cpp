@@ -355,7 +355,7 @@ class GuardedHost {
       ASSERT_TRUE(c.control || c.atom || c.cv || c.audio)
           << "port " << p << " has a type this host does not know";
       blocks[p] = std::make_unique<GuardedBlock>(bytes.size(), label);
-      std::memcpy(blocks[p]->data(), bytes.data(), bytes.size());
+      if (!bytes.empty()) std::memcpy(blocks[p]->data(), bytes.data(), bytes.size());
       if (c.input) before[p] = bytes;
       lilv_instance_connect_port(instance, static_cast<uint32_t>(p), blocks[p]->data());
     }
