@@ -5,8 +5,9 @@
 
 namespace movra_lv2 {
 
-// Every plugin's URI is this base followed by its id.
-#define MOVRA_LV2_URI(id) "https://movra.invalid/lv2/" id
+// Every plugin's URI is this base followed by its id. Hosts save it in every
+// session: it never changes (docs/lv2.md says why it is a URN).
+#define MOVRA_LV2_URI(id) "urn:movra:lv2:" id
 inline constexpr const char* kUriBase = MOVRA_LV2_URI("");
 inline constexpr const char* kBinary = "movra_lv2.so";
 

@@ -1,6 +1,7 @@
 // Writes the bundle's Turtle files: manifest.ttl and one file per plugin,
-// from the port tables and the voices' inlet tables.
-//   movra_lv2_turtle <bundle directory>
+// from the port tables and the voices' inlet tables, with the plugins'
+// version (lv2:minorVersion and lv2:microVersion, in the manifest).
+//   movra_lv2_turtle <bundle directory> <minor version> <micro version>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -144,11 +145,16 @@ bool writeFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: movra_lv2_turtle <bundle directory>\n";
+  const auto isNumber = [](const char* s) {
+    return *s && std::string(s).find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (argc != 4 || !isNumber(argv[2]) || !isNumber(argv[3])) {
+    std::cerr << "usage: movra_lv2_turtle <bundle directory> <minor version> <micro version>\n";
     return 2;
   }
   const std::string dir = argv[1];
+  const std::string version = std::string("  lv2:minorVersion ") + argv[2] +
+                              " ;\n  lv2:microVersion " + argv[3] + " ;\n";
   std::vector<std::string> selvanTexts, korvidTexts;
   const PluginInfo selvanCv = {
       "selvan-cv", "selvan (CV)",
@@ -180,8 +186,8 @@ int main(int argc, char** argv) {
   std::string manifest = std::string(kPrefixes);
   for (const Entry& e : entries) {
     manifest += std::string("<") + movra_lv2::kUriBase + e.plugin->id + ">\n  a lv2:Plugin ;\n" +
-                "  lv2:binary <" + movra_lv2::kBinary + "> ;\n  rdfs:seeAlso <" + e.plugin->id +
-                ".ttl> .\n\n";
+                "  lv2:binary <" + movra_lv2::kBinary + "> ;\n" + version + "  rdfs:seeAlso <" +
+                e.plugin->id + ".ttl> .\n\n";
     std::ostringstream text;
     writePlugin(text, *e.plugin, e.ports);
     if (!writeFile(dir + "/" + e.plugin->id + ".ttl", text.str())) {
