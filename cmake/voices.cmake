@@ -20,6 +20,7 @@ function(movra_add_voice voice)
   endforeach()
   get_target_property(binding ${processor} MOVRA_BINDING)
   movra_add_bundle(${voice}~ ${processor} ${binding})
+  install(TARGETS ${voice}_bundle LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/movra COMPONENT movra)
 endfunction()
 
 # movra_voice_file(<var> <voice> <key>): the file movra_add_voice recorded
