@@ -12,7 +12,7 @@ export function setting(name) {
   return value;
 }
 
-export const site = () => setting("MOVRA_WEB_SITE");
+export const site = () => path.resolve(setting("MOVRA_WEB_SITE"));
 
 // The site's movra module, instantiated in node by the site's own loader.
 export async function loadMovra() {
