@@ -366,13 +366,14 @@ const live = {
   },
 
   // Records what voice v's worklet gives its voice and what the voice gives
-  // back, from its next quantum until stopRecording (at most `frames`).
-  record(voiceName, frames) {
+  // back, from its next quantum until stopRecording (at most `frames`); with
+  // restart, the voice starts the recording from a new instance's state.
+  record(voiceName, frames, restart = false) {
     const v = voices.indexOf(library.voice(voiceName));
     const done = new Promise((resolve) => {
       this.recordings[v] = resolve;
     });
-    this.send(v, { type: "record", frames });
+    this.send(v, { type: "record", frames, restart });
     this.lastFrame[v] = 0;
     return done;
   },
@@ -499,7 +500,7 @@ function views() {
     spectrogram.drawImage(spectrogram.canvas, -1, 0);
     for (let y = 0; y < height; ++y) {
       const m = bins[Math.floor(((height - 1 - y) / height) * top)];
-      spectrogram.fillStyle = `rgb(${m},${m * 0.6},${255 - m})`;
+      spectrogram.fillStyle = `rgb(${m},${(m * m) / 255},${m / 3})`;
       spectrogram.fillRect(width - 1, y, 1, 1);
     }
     requestAnimationFrame(frame);

@@ -9,9 +9,10 @@
 //   { type: "set", frame, inlet, value }      the inlet holds value from frame on
 //   { type: "note", frame, frequency, velocity }  a note-on: the note's
 //        inlets take the values and the reset gets a one-sample pulse there
-//   { type: "record", frames }  records from the next quantum on, at most
-//        `frames` frames: every inlet's samples as given to the voice, and
-//        the output
+//   { type: "record", frames, restart }  records from the next quantum on,
+//        at most `frames` frames: every inlet's samples as given to the
+//        voice, and the output; with restart, the voice starts there from a
+//        new instance's state (so that the recording replays from the start)
 //   { type: "stop", frame }  ends the recording with the quantum that holds
 //        `frame`; answered with { type: "recording", start, inputs, output }
 // A frame already past is taken as the first frame of the next quantum.
@@ -56,6 +57,7 @@ class MovraVoice extends AudioWorkletProcessor {
         start: -1,
         at: 0,
         stop: Infinity,
+        restart: Boolean(m.restart),
         frames: m.frames,
         inputs: this.voice.inlets.map(() => new Float32Array(m.frames)),
         output: new Float32Array(m.frames),
@@ -113,6 +115,11 @@ class MovraVoice extends AudioWorkletProcessor {
       this.instance.fill(start, kQuantum);
       this.instance.compute(0, kQuantum);
     } else {
+      const r = this.recording;
+      if (r && r.start < 0) {
+        r.start = start;
+        if (r.restart) this.instance.restart();
+      }
       let pos = 0;
       let used = 0;
       while (used < this.count && this.frames[used] < start + kQuantum) {
@@ -138,7 +145,6 @@ class MovraVoice extends AudioWorkletProcessor {
 
   record(start) {
     const r = this.recording;
-    if (r.start < 0) r.start = start;
     const n = Math.min(kQuantum, r.frames - r.at);
     for (let k = 0; k < r.inputs.length; ++k) {
       const from = this.instance.inputs[k];
