@@ -15,10 +15,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "korvid.h"
 #include "play_voice.h"
-#include "selvan.h"
 #include "voice_signals.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include "bench_counters.h"
 #include "host/embedded/embedded_host.h"
 #include "hostglue/fp_mode.h"
-#include "selvan.h"
 #include "voice_signals.h"
+#include "voices/selvan/selvan.h"
 #if defined(KORVID_BUNDLE)
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 #endif
 
 namespace {

@@ -1,9 +1,9 @@
 // korvid~'s compute per sample, over running notes.
 #include <benchmark/benchmark.h>
 
-#include "korvid.h"
 #include "play_voice.h"
 #include "voice_signals.h"
+#include "voices/korvid/korvid.h"
 
 VoiceSignals korvidSignals() {
   struct Note {

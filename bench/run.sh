@@ -41,7 +41,7 @@ render_seconds() {
   echo "it, measured in the same run."
   echo
   echo "Each voice's per-sample rule is written once, as stages over Highway lanes"
-  echo "(\`mspdir/*/*_kernels.cpp\`), run by one engine (\`contracts/voice_engine-inl.h\`)"
+  echo "(\`voices/*/*_kernels.cpp\`), run by one engine (\`contracts/voice_engine-inl.h\`)"
   echo "and compiled for every instruction set Highway targets; the best one the processor"
   echo "has is chosen at the first call. How the chunked form approaches the floor, without"
   echo "changing one output bit or state value (\`tests/forms\` compares every form on every"

@@ -7,8 +7,8 @@
 #include "bench_counters.h"
 #include "phase_floor.h"
 #include "play_voice.h"
-#include "selvan.h"
 #include "voice_signals.h"
+#include "voices/selvan/selvan.h"
 
 VoiceSignals selvanSignals() {
   VoiceSignals s;

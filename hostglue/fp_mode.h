@@ -1,6 +1,7 @@
 // The floating-point control register: flush-to-zero and denormals-are-zero.
-// The perform routine sets these bits and leaves them set; tests and tools
-// save and restore the whole register around a run. One place for every
+// The perform routine sets these bits and leaves them set; the bridges that
+// call a voice straight from another host's thread set them for the call
+// only; tests and tools save and restore the whole register around a run. One place for every
 // architecture we build for: MXCSR on x86 (64- and 32-bit, SSE arithmetic),
 // FPCR on 64-bit ARM.
 #pragma once
@@ -63,6 +64,25 @@ class Scoped {
 
  private:
   uint64_t saved_;
+};
+
+// For one call into a voice on a host's thread: the flush bits set for the
+// call, and the host's own mode back when it returns. Where the host already
+// flushes (scsynth sets both bits on its audio thread) nothing is written.
+class FlushedCall {
+ public:
+  FlushedCall() : saved_(read()), set_((saved_ & kFlushBits) != kFlushBits) {
+    if (set_) write(saved_ | kFlushBits);
+  }
+  ~FlushedCall() {
+    if (set_) write(saved_);
+  }
+  FlushedCall(const FlushedCall&) = delete;
+  FlushedCall& operator=(const FlushedCall&) = delete;
+
+ private:
+  uint64_t saved_;
+  bool set_;
 };
 
 }  // namespace fpmode

@@ -1,4 +1,4 @@
-#include "audio_file.h"
+#include "movra/audio_file.h"
 
 #include <fcntl.h>
 #include <sndfile.h>

@@ -1,4 +1,4 @@
-#include "bundle_search.h"
+#include "movra/bundle_search.h"
 
 #include <limits.h>
 #include <stdlib.h>

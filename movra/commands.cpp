@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "movra/commands.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <map>
 #include <memory>
 
-#include "audio_file.h"
-#include "bundle_search.h"
 #include "host/embedded/embedded_host.h"
-#include "inlet_signal.h"
-#include "inlet_source.h"
+#include "movra/audio_file.h"
+#include "movra/bundle_search.h"
+#include "movra/inlet_signal.h"
+#include "movra/inlet_source.h"
 
 namespace movra {
 namespace {

@@ -1,4 +1,4 @@
-#include "inlet_signal.h"
+#include "movra/inlet_signal.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "inlet_source.h"
+#include "movra/inlet_source.h"
 
 namespace movra {
 

@@ -1,4 +1,4 @@
-#include "inlet_source.h"
+#include "movra/inlet_source.h"
 
 #include <charconv>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio_file.h"
-#include "commands.h"
+#include "movra/audio_file.h"
+#include "movra/commands.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "hostglue/fp_mode.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

@@ -35,7 +35,11 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf 'includePaths:\n  - %s\nexcludeDefaultPaths: false\n' "$plugins" >"$work/sclang.yaml"
-(cd "$work" && QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox \
+# sclang rewrites an archive file in the user's data folder and its Qt parts
+# make a runtime folder: this run's own folders keep them from the tests'.
+mkdir -m 700 "$work/data" "$work/config" "$work/runtime"
+(cd "$work" && XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
+  QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox \
   timeout 120 sclang -l sclang.yaml "$here/fm_bench.scd" "$work" "$seconds" "$voices" \
   </dev/null >"$work/sclang.log" 2>&1) || true
 grep -q '^written' "$work/sclang.log" || { echo "run.sh: sclang did not write the scores:" >&2; cat "$work/sclang.log" >&2; exit 1; }

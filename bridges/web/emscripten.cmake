@@ -28,10 +28,16 @@ function(movra_highway_definitions out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# A voice's folder asks for its bundle; the web build has none.
+function(movra_add_voice voice)
+endfunction()
+
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-foreach(dir contracts mspdir bridges/web)
-  add_subdirectory(${dir})
+add_subdirectory(contracts)
+foreach(voice IN LISTS MOVRA_VOICES)
+  add_subdirectory(voices/${voice})
 endforeach()
+add_subdirectory(bridges/web)
 if(MOVRA_BUILD_TESTS)
   enable_testing()
   add_subdirectory(tests/web)

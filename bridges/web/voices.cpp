@@ -2,8 +2,8 @@
 #include "bridges/web/voices.h"
 
 #include "hostglue/processor_binding.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace movra_web {
 namespace {

@@ -3,7 +3,7 @@
 // ftbl0 .. ftbl8. docs/envelopes.gp draws the picture from this output.
 #include <cstdio>
 
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 
 int main() {
   korvid::mydsp::fillTables();

@@ -5,7 +5,7 @@
 // random, special and musical inputs, every length from 1 to 130 and a few
 // large ones, split calls, an output that shares each input's memory, and
 // both floating-point modes.
-#include "korvid_forms.h"
+#include "voices/korvid/korvid_forms.h"
 
 #include <cmath>
 #include <cstdint>
@@ -16,9 +16,9 @@
 
 #include "forms_support.h"
 #include "fp_mode.h"
-#include "korvid.h"
 #include "reference_korvid.h"
 #include "voice_inputs.h"
+#include "voices/korvid/korvid.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // state for random, special and musical inputs, every length from 1 to 130
 // and a few large ones, split calls, an output that shares each input's
 // memory, and both floating-point modes.
-#include "selvan_forms.h"
+#include "voices/selvan/selvan_forms.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,8 +15,8 @@
 #include "forms_support.h"
 #include "fp_mode.h"
 #include "reference_selvan.h"
-#include "selvan.h"
 #include "voice_inputs.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

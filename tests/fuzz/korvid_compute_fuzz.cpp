@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "korvid.h"
 #include "voice_harness.h"
+#include "voices/korvid/korvid.h"
 
 namespace {
 

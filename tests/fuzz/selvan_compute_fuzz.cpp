@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "selvan.h"
 #include "voice_harness.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

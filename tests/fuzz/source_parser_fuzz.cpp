@@ -10,7 +10,7 @@
 #include <variant>
 
 #include "fuzz_support.h"
-#include "inlet_source.h"
+#include "movra/inlet_source.h"
 
 namespace {
 

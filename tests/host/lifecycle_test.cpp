@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "host_test_support.h"
-#include "selvan.h"
 #include "test_processor/control_processor.h"
 #include "test_processor/silent_processor.h"
+#include "voices/selvan/selvan.h"
 #ifdef KORVID_BUNDLE
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 #endif
 
 using movra::host::floatAtom;

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host_test_support.h"
-#include "selvan.h"
+#include "voices/selvan/selvan.h"
 #ifdef KORVID_BUNDLE
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 #endif
 
 namespace {

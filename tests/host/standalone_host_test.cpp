@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "host/host_api.h"
-#include "selvan.h"
 #include "support/bits.h"
+#include "voices/selvan/selvan.h"
 #ifdef KORVID_BUNDLE
-#include "korvid.h"
+#include "voices/korvid/korvid.h"
 #endif
 
 namespace {

@@ -1,8 +1,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "korvid.h"
 #include "support/bits.h"
+#include "voices/korvid/korvid.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "contracts/table_oscillator.h"
-#include "korvid.h"
 #include "support/bits.h"
 #include "support/recording_ui.h"
 #include "support/signal_block.h"
+#include "voices/korvid/korvid.h"
 
 namespace {
 

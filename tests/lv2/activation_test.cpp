@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lv2/control_ports.h"
+#include "bridges/lv2/control_ports.h"
 #include "tests/lv2/atom_sequence.h"
 #include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"

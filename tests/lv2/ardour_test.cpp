@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lv2/control_ports.h"
+#include "bridges/lv2/control_ports.h"
 #include "tests/lv2/run_command.h"
 
 namespace {

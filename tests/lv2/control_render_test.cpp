@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "host/lv2/control_ports.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "bridges/lv2/control_ports.h"
 #include "tests/lv2/atom_sequence.h"
 #include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/render_support.h"
 #include "tests/support/bits.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <limits>
 #include <string>
 
-#include "korvid.h"
-#include "selvan.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/render_support.h"
 #include "tests/support/bits.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "host/lv2/control_ports.h"
+#include "bridges/lv2/control_ports.h"
 
 using Controls = std::array<float, movra_lv2::selvan_port::kControls>;
 using KorvidControls = std::array<float, movra_lv2::korvid_port::kMidi>;

@@ -3,7 +3,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 
-#include "host/lv2/control_ports.h"
+#include "bridges/lv2/control_ports.h"
 
 LilvHost::LilvHost() : world_(lilv_world_new()) {
   map_.handle = this;

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "host/lv2/control_ports.h"
-#include "korvid.h"
-#include "selvan.h"
+#include "bridges/lv2/control_ports.h"
+#include "support/shell_command.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/run_command.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 
@@ -241,7 +242,9 @@ TEST(Lv2Turtle, ChecksRejectBrokenTurtle) {
   const std::string serdi = findProgram("serdi");
   ASSERT_FALSE(validate.empty());
   ASSERT_FALSE(serdi.empty());
-  const std::string dir = ::testing::TempDir();
+  // A folder of this build's own: another build's suite may run this test at
+  // the same time.
+  const std::string dir = testsupport::freshDir(LV2_WORK_DIR, "broken_turtle");
   const std::string misspelled = dir + "/misspelled.ttl";
   std::ofstream(misspelled) << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                "<urn:x> a lv2:Plugin , lv2:InstrumentPlugn ;\n"

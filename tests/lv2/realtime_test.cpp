@@ -16,7 +16,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/lv2/control_ports.h"
+#include "bridges/lv2/control_ports.h"
 #include "tests/lv2/atom_sequence.h"
 #include "tests/lv2/lilv_host.h"
 

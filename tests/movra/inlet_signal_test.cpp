@@ -1,11 +1,11 @@
 // Inlet samples: breakpoints and steps land on the samples their times name,
 // and a block split anywhere gives the same samples.
-#include "inlet_signal.h"
+#include "movra/inlet_signal.h"
 
 #include <variant>
 #include <vector>
 
-#include "inlet_source.h"
+#include "movra/inlet_source.h"
 #include "support/bits.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The SOURCE text forms: what each accepted text yields, and the message of
 // each rejected one.
-#include "inlet_source.h"
+#include "movra/inlet_source.h"
 
 #include <gtest/gtest.h>
 

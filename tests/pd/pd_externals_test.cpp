@@ -193,7 +193,20 @@ class PdTest : public ::testing::Test {
   }
 };
 
-// ---- the render patches: recorded with writesf~, compared with movra render ----
+// ---- the render patches: recorded with tabwrite~, compared with movra render ----
+
+// The render patches record each sample twice: as tabwrite~ stores it, which
+// on x86 turns -0 into +0 (see asTabwriteStores below), and as its sign, +1 or
+// -1 (expr~ copysign). The sign puts a zero's sign back. (tabwrite~ also
+// stores values of very small or very large exponent as +0; these inputs give
+// none, so the comparison stays bit for bit.)
+std::vector<float> withSigns(const std::vector<float>& stored, const std::vector<float>& signs) {
+  std::vector<float> samples(stored.size());
+  for (std::size_t i = 0; i < stored.size() && i < signs.size(); ++i) {
+    samples[i] = std::copysign(stored[i], signs[i]);
+  }
+  return samples;
+}
 
 struct RenderCase {
   const char* className;
@@ -220,14 +233,14 @@ TEST_P(PdRender, RecordingEqualsMovraRenderBitForBit) {
 
   const Audio pd = pdtest::readAudio(dir + "/" + c.prefix + "_pd.wav");
   ASSERT_EQ(pd.error, "");
-  EXPECT_EQ(pd.channels, 1);
+  ASSERT_EQ(pd.channels, 2);
   EXPECT_EQ(pd.rate, kRate);
   EXPECT_EQ(pd.frames(), frames);
 
   const Audio expected = movraRender(c.className, options, frames, dir, "movra");
   ASSERT_EQ(expected.error, "");
   ASSERT_EQ(expected.frames(), frames);
-  expectSameSamples(expected.samples, pd.samples, c.className);
+  expectSameSamples(expected.samples, withSigns(pd.channel(0), pd.channel(1)), c.className);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothExternals, PdRender,

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "contracts/inlet_table.h"
-#include "korvid.h"
 #include "pd_harness.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 
@@ -178,7 +178,9 @@ void runRecordingCopy(const std::string& patch, int objects,
   for (const Recording& r : recordings) text << at("obj") << "tabwrite~ " << r.name << ";\n";
   for (const Recording& r : recordings)
     text << at("obj") << "array define " << r.name << " " << frames << ";\n";
-  text << at("obj") << "delay " << frames << " 1 samp;\n"
+  // A clock due inside a block fires before that block's DSP tick, so the
+  // write waits a block more than the recording lasts.
+  text << at("obj") << "delay " << frames + 64 << " 1 samp;\n"
        << at("obj") << "symbol;\n"
        << at("obj") << "t b a;\n"
        << at("msg");

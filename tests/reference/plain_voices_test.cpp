@@ -18,11 +18,11 @@
 #include "forms/forms_support.h"
 #include "forms/fp_mode.h"
 #include "forms/voice_inputs.h"
-#include "korvid.h"
-#include "korvid_forms.h"
-#include "selvan.h"
-#include "selvan_forms.h"
 #include "support/bits.h"
+#include "voices/korvid/korvid.h"
+#include "voices/korvid/korvid_forms.h"
+#include "voices/selvan/selvan.h"
+#include "voices/selvan/selvan_forms.h"
 
 namespace {
 

@@ -2,8 +2,9 @@
 // answers the interface table's calls, counts allocations and console lines,
 // and drives the units' constructor, calc and destructor functions on
 // buffers it owns. What a render cannot show: the memory the units take and
-// give back, that calc allocates and prints nothing, leaves flush-to-zero
-// set and keeps its calc function, and an output that is one of the inputs.
+// give back, that calc allocates and prints nothing, computes with
+// flush-to-zero and gives the thread its mode back, keeps its calc function, and an output that is
+// one of the inputs.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -19,10 +20,10 @@
 #include <vector>
 
 #include "hostglue/fp_mode.h"
-#include "korvid.h"
 #include "processor_run.h"
-#include "selvan.h"
 #include "support/bits.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace {
 
@@ -209,18 +210,29 @@ TEST_P(SCPluginUnit, MemoryFromTheServerOnlyInTheConstructorAndAllGivenBack) {
   EXPECT_TRUE(server.live.empty());
 }
 
-// Both calc forms: every input at audio rate, and some held.
-TEST_P(SCPluginUnit, CalcLeavesFlushToZeroSet) {
+// Both calc forms, every input at audio rate and some held: calc and the
+// constructor compute with flush-to-zero (a subnormal amplitude reads as
+// zero, as in every host) and give the thread its own mode back.
+TEST_P(SCPluginUnit, ComputesFlushedAndRestoresTheThreadsMode) {
+  const int amp = name() == "Selvan" ? int(selvan::kAmp) : int(korvid::kAmplitude);
   for (bool held : {false, true}) {
     TestUnit u(name(), 64, 48000.0);
     playingInputs(u, name());
+    for (float& x : u.buffers[amp]) x = 1e-39f;
     if (held) u.holdInput(4, calc_BufRate, 1.0f);
-    u.construct();
     const fpmode::Scoped saved;
-    fpmode::write(fpmode::read() & ~fpmode::kFlushBits);
+    const uint64_t threadMode = fpmode::read() & ~fpmode::kFlushBits;
+    fpmode::write(threadMode);
+    u.construct();
+    EXPECT_EQ(fpmode::read(), threadMode) << "after the constructor";
     u.calc();
-    EXPECT_TRUE(fpmode::flushToZeroSet()) << (held ? "with a held input" : "all audio rate");
+    EXPECT_EQ(fpmode::read(), threadMode) << (held ? "with a held input" : "all audio rate");
     u.destroy();
+    const std::vector<float> expected = processorBlocks(u, 1, 48000, [](int) {});
+    for (int i = 0; i < u.length; ++i) {
+      ASSERT_EQ(bitsOf(u.outBufs[0][i]), bitsOf(expected[size_t(i)])) << "sample " << i;
+      ASSERT_EQ(bitsOf(u.outBufs[0][i]) & 0x7fffffffu, 0u) << "sample " << i << " not flushed";
+    }
   }
 }
 

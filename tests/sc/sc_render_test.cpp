@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "korvid.h"
 #include "processor_run.h"
 #include "same_bits.h"
 #include "score_file.h"
 #include "scsynth_run.h"
-#include "selvan.h"
 #include "synthdef_file.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace sctest {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "korvid.h"
 #include "processor_run.h"
 #include "same_bits.h"
 #include "score_file.h"
 #include "scsynth_run.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace sctest {
 namespace {
@@ -42,9 +42,19 @@ const SclangRun& sclangRun() {
     }
     std::ofstream(r.dir + "/sclang.yaml")
         << "includePaths:\n  - " << projectPluginDir() << "\nexcludeDefaultPaths: false\n";
+    // sclang reads and rewrites an archive file in the user's data folder
+    // and runs the user's startup file, and its Qt parts make a runtime
+    // folder: each run gets folders of its own, so that runs in parallel
+    // share no file and nothing of the user's joins in.
+    for (const char* folder : {"data", "config", "runtime"}) {
+      std::filesystem::create_directories(r.dir + "/" + folder);
+      std::filesystem::permissions(r.dir + "/" + folder, std::filesystem::perms::owner_all);
+    }
     // sclang needs no display, but its Qt parts want to be told so.
     const std::string cmd = "cd " + shellQuoted(r.dir) +
-                            " && QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox"
+                            " && XDG_DATA_HOME=\"$PWD/data\" XDG_CONFIG_HOME=\"$PWD/config\""
+                            " XDG_RUNTIME_DIR=\"$PWD/runtime\""
+                            " QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--no-sandbox"
                             " timeout 120 " +
                             shellQuoted(SCLANG_EXECUTABLE) + " -l sclang.yaml " +
                             shellQuoted(SCLANG_SCRIPT) + " " + shellQuoted(r.dir) + " " +

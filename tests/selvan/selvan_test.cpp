@@ -1,4 +1,4 @@
-#include "selvan.h"
+#include "voices/selvan/selvan.h"
 
 #include <cmath>
 #include <limits>

@@ -5,8 +5,8 @@
 #include <limits>
 #include <map>
 
-#include "korvid.h"
-#include "selvan.h"
+#include "voices/korvid/korvid.h"
+#include "voices/selvan/selvan.h"
 
 namespace validation {
 

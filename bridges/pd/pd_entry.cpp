@@ -1,0 +1,8 @@
+// The entry Pure Data looks for when it loads an external: <name>_tilde_setup
+// for <name>~, set per external by the build as MOVRA_PD_SETUP. It runs the
+// glue's entry, which registers the class.
+#include "bridges/pd/pd_bridge.h"
+
+extern "C" __attribute__((visibility("default"))) void MOVRA_PD_SETUP(void) {
+  movra_pd_main();
+}

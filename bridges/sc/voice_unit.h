@@ -1,0 +1,155 @@
+// One voice processor as a SuperCollider server unit generator: 11 inputs
+// in the processor's inlet order, one audio-rate output.
+//
+// The unit struct is raw memory to the server (it is neither constructed nor
+// destroyed as a C++ object), so everything in it is set by the constructor
+// function. The processor and the buffers that hold control-rate and constant
+// inputs live in one block from the server's real-time allocator, released by
+// the destructor function.
+#pragma once
+
+#include <SC_PlugIn.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "contracts/sampling_rate.h"
+#include "hostglue/fp_mode.h"
+
+namespace movra_sc {
+
+// Set by each plug-in's load function; the unit functions call the server
+// through it.
+extern InterfaceTable* ft;
+
+template <class Processor, int kInputs>
+struct VoiceUnit : public Unit {
+  Processor* processor;  // inside `memory`, aligned for Processor
+  void* memory;          // the real-time block, or null
+  float* inputs[kInputs];
+  // Indices of the inputs that are not audio rate and change from block to
+  // block (control rate); constants are filled once.
+  int held[kInputs];
+  int heldCount;
+  uint32_t heldBits[kInputs];  // the value each held buffer holds, as bits
+
+  // The server calls these through pointers to functions of Unit*; they
+  // have that type.
+  static void ctor(Unit* base);
+  static void dtor(Unit* base);
+  static void nextAudio(Unit* base, int count);
+  static void nextHeld(Unit* base, int count);
+
+  // The unit generator's name, for the one line a misused unit prints.
+  inline static const char* sName = "";
+
+  static void define(const char* name) {
+    sName = name;
+    (*ft->fDefineUnit)(name, sizeof(VoiceUnit), &ctor, &dtor, 0);
+  }
+};
+
+inline uint32_t bitsOf(float v) {
+  uint32_t u;
+  std::memcpy(&u, &v, sizeof u);
+  return u;
+}
+
+// Fills a held input's buffer with its value for the block.
+inline void fill(float* buffer, int length, float value) {
+  for (int i = 0; i < length; ++i) buffer[i] = value;
+}
+
+template <class Processor, int kInputs>
+void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
+  unit->processor = nullptr;
+  unit->memory = nullptr;
+  unit->heldCount = 0;
+  // The server takes the rate and the numbers of inputs and outputs from
+  // the synth definition without checking them against the unit generator.
+  if (unit->mCalcRate != calc_FullRate || int(unit->mNumInputs) != kInputs ||
+      unit->mNumOutputs != 1) {
+    (*ft->fPrint)(
+        "%s: runs at audio rate with %d inputs and 1 output only; this one stays silent\n", sName,
+        kInputs);
+    SETCALC(*ft->fClearUnitOutputs);
+    (*ft->fClearUnitOutputs)(unit, 1);
+    return;
+  }
+
+  const int length = unit->mBufLength;
+  int nonAudio = 0;
+  for (int k = 0; k < kInputs; ++k) nonAudio += INRATE(k) != calc_FullRate;
+  const size_t processorBytes = sizeof(Processor) + alignof(Processor);
+  const size_t bytes = processorBytes + size_t(nonAudio) * size_t(length) * sizeof(float);
+  unit->memory = (*ft->fRTAlloc)(unit->mWorld, bytes);
+  // The server's line and calc function for a failed allocation; the
+  // first sample, which the macro leaves as the output's memory held, is
+  // cleared here for the units that read it.
+  if (!unit->memory) (*ft->fClearUnitOutputs)(unit, 1);
+  ClearUnitIfMemFailed(unit->memory);
+
+  uintptr_t at = reinterpret_cast<uintptr_t>(unit->memory);
+  at = (at + alignof(Processor) - 1) & ~uintptr_t(alignof(Processor) - 1);
+  unit->processor = new (reinterpret_cast<void*>(at)) Processor();
+  // The server's sampling rate, truncated, as every host gives it.
+  unit->processor->init(truncatedSamplingRate(unit->mWorld->mFullRate.mSampleRate));
+
+  float* buffers = reinterpret_cast<float*>(static_cast<char*>(unit->memory) + processorBytes);
+  for (int k = 0; k < kInputs; ++k) {
+    if (INRATE(k) == calc_FullRate) {
+      unit->inputs[k] = IN(k);
+      continue;
+    }
+    // Control rate and constants: the value held through the block.
+    unit->inputs[k] = buffers;
+    buffers += length;
+    fill(unit->inputs[k], length, IN0(k));
+    unit->heldBits[k] = bitsOf(IN0(k));
+    if (INRATE(k) != calc_ScalarRate) unit->held[unit->heldCount++] = k;
+  }
+
+  unit->mCalcFunc = nonAudio == 0 ? &nextAudio : &nextHeld;
+
+  // The first output sample for the constructors of the units that read this
+  // one, computed on a copy: the processor itself starts its stream at the
+  // first block, as in every other host.
+  const fpmode::FlushedCall flushed;
+  Processor first(*unit->processor);
+  first.compute(1, unit->inputs, unit->mOutBuf);
+}
+
+template <class Processor, int kInputs>
+void VoiceUnit<Processor, kInputs>::dtor(Unit* base) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
+  if (!unit->memory) return;
+  unit->processor->~Processor();
+  (*ft->fRTFree)(unit->mWorld, unit->memory);
+}
+
+template <class Processor, int kInputs>
+void VoiceUnit<Processor, kInputs>::nextAudio(Unit* base, int count) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
+  const fpmode::FlushedCall flushed;
+  unit->processor->compute(count, unit->mInBuf, unit->mOutBuf);
+}
+
+template <class Processor, int kInputs>
+void VoiceUnit<Processor, kInputs>::nextHeld(Unit* base, int count) {
+  VoiceUnit* unit = static_cast<VoiceUnit*>(base);
+  const fpmode::FlushedCall flushed;
+  for (int j = 0; j < unit->heldCount; ++j) {
+    const int k = unit->held[j];
+    const float value = IN0(k);
+    // Refilled only when the value's bits change; NaN compares by bits too.
+    if (bitsOf(value) != unit->heldBits[k]) {
+      unit->heldBits[k] = bitsOf(value);
+      fill(unit->inputs[k], unit->mBufLength, value);
+    }
+  }
+  unit->processor->compute(count, unit->inputs, unit->mOutBuf);
+}
+
+}  // namespace movra_sc

@@ -1,8 +1,0 @@
-// The entry Pure Data looks for when it loads an external: <name>_tilde_setup
-// for <name>~, set per external by the build as MOVRA_PD_SETUP. It runs the
-// glue's entry, which registers the class.
-#include "host/pd/pd_bridge.h"
-
-extern "C" __attribute__((visibility("default"))) void MOVRA_PD_SETUP(void) {
-  movra_pd_main();
-}

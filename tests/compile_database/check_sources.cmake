@@ -1,0 +1,32 @@
+# cmake -DDATABASE=<compile_commands.json> -DSOURCE_DIR=<dir> -DBINARY_DIR=<dir>
+#       -P check_sources.cmake
+# Fails, naming each offending entry, unless every entry's file is an
+# existing file under SOURCE_DIR, not under BINARY_DIR, whose path there
+# holds no "~" and no ".mxo".
+if(NOT EXISTS "${DATABASE}")
+  message(FATAL_ERROR "no compile database at ${DATABASE}")
+endif()
+file(READ "${DATABASE}" database)
+string(JSON count LENGTH "${database}")
+if(count EQUAL 0)
+  message(FATAL_ERROR "${DATABASE} has no entries")
+endif()
+set(bad "")
+math(EXPR last "${count} - 1")
+foreach(index RANGE ${last})
+  string(JSON file GET "${database}" ${index} file)
+  string(JSON directory GET "${database}" ${index} directory)
+  get_filename_component(file "${file}" ABSOLUTE BASE_DIR "${directory}")
+  cmake_path(IS_PREFIX SOURCE_DIR "${file}" NORMALIZE in_source)
+  cmake_path(IS_PREFIX BINARY_DIR "${file}" NORMALIZE in_build)
+  file(RELATIVE_PATH relative "${SOURCE_DIR}" "${file}")
+  if(NOT EXISTS "${file}" OR NOT in_source OR in_build OR relative MATCHES "~|\\.mxo")
+    list(APPEND bad "${file}")
+  endif()
+endforeach()
+if(bad)
+  list(REMOVE_DUPLICATES bad)
+  list(JOIN bad "\n  " bad)
+  message(FATAL_ERROR "compile database entries that are not sources of the tree:\n  ${bad}")
+endif()
+message(STATUS "${count} entries, each a source of the tree")
