@@ -1,8 +1,12 @@
 // The web module against the native movra on inputs the golden table does
-// not hold: random settings of both voices, special values (zeros of both
-// signs, subnormals, the float limits, infinities, NaN) and the subnormal
-// corner, each rendered natively by `movra render` from float files and in
-// the module in every pattern of calls a worklet makes, bit for bit.
+// not hold: random settings of both voices and special values (zeros of
+// both signs, the float limits, infinities, NaN), each rendered natively by
+// `movra render` from float files and in the module in every pattern of
+// calls a worklet makes, bit for bit. And the subnormal corner: natively the
+// perform routine reads subnormal inputs and writes subnormal results as
+// zeros (flush-to-zero, denormals-are-zero), which WebAssembly cannot; there
+// the module's output differs from native in the counts docs/web.md gives,
+// the same in every pattern of calls.
 import assert from "node:assert/strict";
 import { mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
@@ -17,10 +21,12 @@ after(() => rmSync(dir, { recursive: true, force: true }));
 
 const FLT_MIN = 1.1754943508222875e-38;
 const FLT_MAX = 3.4028234663852886e38;
-const specials = [
-  0, -0, 1, -1, 0.5, 440, FLT_MIN, -FLT_MIN, FLT_MIN / 2, -FLT_MIN / 2, 1.401298464324817e-45,
-  1e-40, FLT_MAX, -FLT_MAX, Infinity, -Infinity, NaN, 1e30, -1e30, 1e-20, 16777216, 0.99999994,
+const normals = [
+  0, -0, 1, -1, 0.5, 440, FLT_MIN, -FLT_MIN, FLT_MAX, -FLT_MAX, Infinity, -Infinity, NaN, 1e30,
+  -1e30, 1e-20, 16777216, 0.99999994,
 ];
+const subnormals = [FLT_MIN / 2, -FLT_MIN / 2, 1.401298464324817e-45, 1e-40];
+const specials = [...normals, ...subnormals];
 
 // Piecewise signals: runs of random length, each held or ramped between
 // values that `pick` gives.
@@ -45,7 +51,8 @@ const selvanRanges = [
   [-300, 300], [0, 10000], [-2, 2],
 ];
 
-// Inputs of each set: one Float32Array per inlet.
+// Inputs of each set: one Float32Array per inlet. The corner's sets name
+// the count of samples that differ from native.
 const sets = {
   "selvan~ random settings": (random, n) =>
     selvanRanges.map(([lo, hi]) => pieces(random, n, uniform(random, lo, hi))),
@@ -61,8 +68,10 @@ const sets = {
     });
   },
   "selvan~ special values": (random, n) =>
-    Array.from({ length: 11 }, () => pieces(random, n, () => specials[random() % specials.length])),
+    Array.from({ length: 11 }, () => pieces(random, n, () => normals[random() % normals.length])),
   "korvid~ special values": (random, n) =>
+    Array.from({ length: 11 }, () => pieces(random, n, () => specials[random() % specials.length])),
+  "selvan~ special values with subnormals": (random, n) =>
     Array.from({ length: 11 }, () => pieces(random, n, () => specials[random() % specials.length])),
   // An amplitude far below the smallest normal float once multiplied: its
   // products with the carrier are subnormal.
@@ -104,12 +113,20 @@ const patterns = {
   "one sample per call": () => () => 1,
 };
 
+const corner = {
+  "selvan~ special values with subnormals": 1,
+  "selvan~ amplitude 1e-36": 37,
+  "selvan~ subnormal carrier": 6000,
+  "korvid~ subnormal inputs": 3550,
+};
+
 const rate = 48000;
 const length = 6000;
-let seed = 1;
+// Each set's seed comes from its name, so that sets can be added.
+const seedOf = (name) => [...name].reduce((h, c) => (Math.imul(h, 31) + c.charCodeAt(0)) >>> 0, 7919);
 for (const [name, make] of Object.entries(sets)) {
   const voice = name.split(" ")[0];
-  const inputs = make(generator(seed++ * 7919), length);
+  const inputs = make(generator(seedOf(name)), length);
   test(name, () => {
     const stem = name.replace(/[^a-z0-9]+/gi, "_");
     const args = [voice, "--rate", String(rate), "--samples", String(length)];
@@ -119,13 +136,17 @@ for (const [name, make] of Object.entries(sets)) {
       args.push("--in", `${k}=@${file}`);
     });
     const native = renderNative(dir, stem, args);
+    const expected = corner[name] ?? 0;
+    let first;
     for (const [pattern, calls] of Object.entries(patterns)) {
       const instance = movra.create(voice, rate);
       const web = renderInstance(
         instance, length, (k, start, n, into) => into.set(inputs[k].subarray(start, start + n)), calls);
       instance.delete();
       const d = difference(web, native);
-      assert.equal(d.count, 0, `${pattern}: ${d.count} of ${length} samples differ, the first at ${d.first}`);
+      assert.equal(d.count, expected, `${pattern}: ${d.count} of ${length} samples differ from native, the first at ${d.first}`);
+      first ??= web;
+      assert.equal(difference(web, first).count, 0, `${pattern}: not the samples of the first pattern`);
     }
   });
 }
