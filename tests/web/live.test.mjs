@@ -143,11 +143,21 @@ test("selvan~ with a slider moved and hostile values typed, replayed natively", 
   await moveSlider(0, 330);
   for (const text of ["NaN", "1e30", "Infinity", "500"]) await typeValue(9, text);
   await moveSlider(3, 0.25);
+  // A control change placed on a frame of its own, inside a quantum.
+  const frame = await page.evaluate(() => {
+    const live = movra.live;
+    const ahead = live.frameOf(performance.now()) + Math.round(live.context.sampleRate / 4);
+    const frame = ahead - (ahead % 128) + 77;
+    live.send(0, { type: "set", frame, inlet: 5, value: 555 });
+    return frame;
+  });
   const recording = await finish("selvan~");
   const { inputs, output, native } = await replay("selvan", "selvan~", recording);
   const d = difference(output, native);
   assert.equal(d.count, 0, `${d.count} of ${output.length} samples differ from the native replay, the first at ${d.first}`);
   assert.ok(inputs[0].includes(330));
+  const at = frame - recording.start;
+  assert.deepEqual([inputs[5][at - 1], inputs[5][at]], [440, 555], "the change lands on its frame");
   assert.deepEqual([...new Set(inputs[9])].sort((a, b) => a - b), [220, 500, 20000]);
   const tail = output.subarray(output.length - 256);
   assert.ok(tail.every(Number.isFinite) && tail.some((v) => v !== 0), "sound once the values are clean");

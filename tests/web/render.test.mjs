@@ -3,13 +3,13 @@
 // gives the samples `movra render` gives for the same settings, for
 // settings of both voices that neither the golden table nor the demo holds.
 import assert from "node:assert/strict";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { after, before, test } from "node:test";
 
 import { fromBase64, openPage, pageHelpers } from "./browser.mjs";
-import { difference, renderNative } from "./support.mjs";
+import { difference, readFloatWav, renderNative, site } from "./support.mjs";
 
 const renders = [
   {
@@ -85,6 +85,38 @@ for (const [i, r] of renders.entries()) {
     const d = difference(web, native);
     assert.equal(d.count, 0, `${d.count} of ${native.length} samples differ (${web.length} rendered), the first at ${d.first}`);
     assert.ok(native.some((v) => v !== 0), "the render is not silent");
+  });
+}
+
+// The demo's renders as the page's presets: picked in the preset menu and
+// rendered by "Render to WAV", the downloaded file holds the command's samples.
+for (const name of readdirSync(path.join(site(), "presets")).filter((f) => f.endsWith(".render"))) {
+  test(`preset ${name}, rendered to WAV by the page`, async () => {
+    const page = browser.page;
+    await page.select("#preset", name);
+    await page.waitForFunction((name) => document.getElementById("status").textContent === `preset ${name} loaded`, {}, name);
+    await page.click("#render-button");
+    await page.waitForFunction(() => !document.getElementById("download").hidden && document.getElementById("status").textContent === "");
+    const text = await page.evaluate(async () => {
+      const link = document.getElementById("download");
+      const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+      let s = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+      return btoa(s);
+    });
+    const file = path.join(dir, `page_${name}.wav`);
+    writeFileSync(file, Buffer.from(text, "base64"));
+    const web = readFloatWav(file);
+    const args = readFileSync(path.join(site(), "presets", name), "utf8")
+      .split("\n")
+      .filter((line) => line.trim() && !line.trim().startsWith("#"))
+      .flatMap((line) => line.trim().split(/\s+/));
+    const native = renderNative(dir, `preset_${name}`, args);
+    const d = difference(web, native);
+    assert.equal(d.count, 0, `${d.count} of ${native.length} samples differ (${web.length} rendered), the first at ${d.first}`);
+    await page.evaluate(() => {
+      document.getElementById("download").hidden = true;
+    });
   });
 }
 

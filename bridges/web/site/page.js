@@ -252,6 +252,8 @@ async function renderToWav() {
 }
 
 // A preset: a demo .render file, whose lines hold `movra render` arguments.
+// Each inlet it names renders from its text as written, every other one
+// from 0, as the command's do; the controls show the first values.
 async function loadPreset(name) {
   if (!name) return;
   const text = await (await fetch(`presets/${name}`)).text();
@@ -262,7 +264,9 @@ async function loadPreset(name) {
   const v = voices.findIndex((voice) => voice.name === words[0]);
   if (v < 0) throw new Error(`preset ${name} names no voice of the page`);
   const s = state[v];
-  s.sources = voices[v].inlets.map(() => "");
+  const inlets = voices[v].inlets;
+  s.sources = inlets.map(() => "0");
+  s.values = inlets.map((inlet) => cleanValue(inlet, 0));
   for (let i = 1; i < words.length; i += 2) {
     const [option, arg] = [words[i], words[i + 1]];
     if (option === "--rate") $("rate").value = arg;
@@ -272,13 +276,14 @@ async function loadPreset(name) {
       const k = Number(arg.slice(0, eq));
       const source = parseSource(arg.slice(eq + 1));
       const first = source.kind === "constant" ? source.value : source.points[0].value;
-      s.values[k] = cleanValue(voices[v].inlets[k], first) ?? s.values[k];
-      if (source.kind === "breakpoints") s.sources[k] = arg.slice(eq + 1);
+      s.values[k] = cleanValue(inlets[k], first) ?? s.values[k];
+      s.sources[k] = arg.slice(eq + 1);
     }
   }
   $("voice").value = v;
   show(v);
   s.values.forEach((value, k) => live.send(v, { type: "set", frame: 0, inlet: k, value: drivenValue(v, k) }));
+  $("status").textContent = `preset ${name} loaded`;
 }
 
 function show(v) {
@@ -361,8 +366,12 @@ const live = {
     return this.anchor.time + ((frame - this.lookahead - this.anchor.frame) * 1000) / rate;
   },
 
+  // Posts an event to voice v's worklet; lastFrame keeps the latest frame
+  // an event was placed on.
   send(v, message) {
-    if (this.context) this.nodes[v].port.postMessage(message);
+    if (!this.context) return;
+    if (message.frame !== undefined) this.lastFrame[v] = Math.max(this.lastFrame[v] ?? 0, message.frame);
+    this.nodes[v].port.postMessage(message);
   },
 
   // Records what voice v's worklet gives its voice and what the voice gives
@@ -374,7 +383,6 @@ const live = {
       this.recordings[v] = resolve;
     });
     this.send(v, { type: "record", frames, restart });
-    this.lastFrame[v] = 0;
     return done;
   },
   // Ends the recording after every event sent so far.
@@ -391,7 +399,6 @@ const live = {
     if (voice.notes.reset < 0) return;
     state[v].velocity = Math.fround(velocity / 127);
     const frequency = Math.fround(440 * 2 ** ((number - 69) / 12));
-    this.lastFrame[v] = Math.max(this.lastFrame[v] ?? 0, frame);
     this.send(v, { type: "note", frame, frequency, velocity: drivenValue(v, voice.notes.velocity) });
   },
 };
