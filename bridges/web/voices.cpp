@@ -22,17 +22,17 @@ constexpr float kMaxHz = 20000.0f;
 // Defaults that sound at once: a 220 Hz carrier, a modulator at twice its
 // frequency and a moderate depth.
 const InletControl kSelvanControls[selvan::kInletCount] = {
-    {0.0f, 220.0f, kMaxHz, false},    // freq
-    {0.0f, 1.0f, 16.0f, false},       // freqscale
-    {-kMaxHz, 0.0f, kMaxHz, false},   // freqoffset
-    {0.0f, 0.5f, 1.0f, false},        // amp
-    {0.0f, 1.0f, 4.0f, false},        // ampscale
-    {0.0f, 440.0f, kMaxHz, false},    // modfreq
-    {0.0f, 1.0f, 16.0f, false},       // modscale
-    {-kMaxHz, 0.0f, kMaxHz, false},   // modoffset
-    {-kMaxHz, 0.0f, kMaxHz, false},   // modoffset2
-    {0.0f, 220.0f, kMaxHz, false},    // depth
-    {0.0f, 1.0f, 16.0f, false},       // depthscale
+    {0.0f, 220.0f, kMaxHz, false},   // freq
+    {0.0f, 1.0f, 16.0f, false},      // freqscale
+    {-kMaxHz, 0.0f, kMaxHz, false},  // freqoffset
+    {0.0f, 0.5f, 1.0f, false},       // amp
+    {0.0f, 1.0f, 4.0f, false},       // ampscale
+    {0.0f, 440.0f, kMaxHz, false},   // modfreq
+    {0.0f, 1.0f, 16.0f, false},      // modscale
+    {-kMaxHz, 0.0f, kMaxHz, false},  // modoffset
+    {-kMaxHz, 0.0f, kMaxHz, false},  // modoffset2
+    {0.0f, 220.0f, kMaxHz, false},   // depth
+    {0.0f, 1.0f, 16.0f, false},      // depthscale
 };
 
 // The reset holds the note until the first note-on; the duration is in
@@ -62,11 +62,31 @@ const float* korvidEnvelope(int selector) {
 }
 
 const Voice kVoices[] = {
-    {"selvan~", selvan::kInlets, selvan::kInletCount, kSelvanControls, -1, -1, -1, 0, 0, nullptr,
-     {-1, -1}, &create<selvan::mydsp>, &release<selvan::mydsp>},
-    {"korvid~", korvid::kInlets, korvid::kInletCount, kKorvidControls, korvid::kCarrier,
-     korvid::kAmplitude, korvid::kReset, korvid::kEnvelopeCount, korvid::kEnvelopeSize,
-     &korvidEnvelope, {korvid::kAmpSelector, korvid::kIndexSelector}, &create<korvid::mydsp>,
+    {"selvan~",
+     selvan::kInlets,
+     selvan::kInletCount,
+     kSelvanControls,
+     -1,
+     -1,
+     -1,
+     0,
+     0,
+     nullptr,
+     {-1, -1},
+     &create<selvan::mydsp>,
+     &release<selvan::mydsp>},
+    {"korvid~",
+     korvid::kInlets,
+     korvid::kInletCount,
+     kKorvidControls,
+     korvid::kCarrier,
+     korvid::kAmplitude,
+     korvid::kReset,
+     korvid::kEnvelopeCount,
+     korvid::kEnvelopeSize,
+     &korvidEnvelope,
+     {korvid::kAmpSelector, korvid::kIndexSelector},
+     &create<korvid::mydsp>,
      &release<korvid::mydsp>},
 };
 
