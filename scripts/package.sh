@@ -43,18 +43,10 @@ build_debs() {
   mkdir -p "$src"
   git ls-files -z | while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
     tar --null -T - -cf - | tar -xf - -C "$src"
-  local maintainer
-  maintainer=$(sed -n 's/^Maintainer: //p' debian/control)
-  {
-    echo "movra ($version) bookworm; urgency=medium"
-    echo
-    awk -v v="## $version" '$0 == v { on = 1; next } on && /^## / { exit } on' CHANGELOG.md |
-      sed -e '/^$/d' -e 's/^- /  * /' -e 's/^  \([^*]\)/    \1/' -e 's/^\([^ ]\)/  \1/'
-    echo
-    echo " -- $maintainer  $(date -R -u -d "@$SOURCE_DATE_EPOCH")"
-  } >"$src/debian/changelog"
+  python3 scripts/debian_changelog.py "$version" "$(sed -n 's/^Maintainer: //p' debian/control)" \
+    "$(date -R -u -d "@$SOURCE_DATE_EPOCH")" <CHANGELOG.md >"$src/debian/changelog"
   echo "== Debian packages $version"
-  (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc) \
+  (cd "$src" && DEB_BUILD_OPTIONS="parallel=$jobs noautodbgsym" dpkg-buildpackage -b -us -uc) \
     >"$work/build.log" 2>&1 || {
     tail -n 40 "$work/build.log" >&2
     echo "package: dpkg-buildpackage failed; its whole output is in $work/build.log" >&2
