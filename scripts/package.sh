@@ -32,14 +32,13 @@ export SOURCE_DATE_EPOCH
 
 out=build/packages
 mkdir -p "$out"
-rm -f "$out"/*.deb "$out"/*.dek "$out"/*.dek.* "$out"/lintian.txt
 
 # The Debian packages, built in a copy of the tracked files (dpkg-buildpackage
 # writes its results beside the source folder), with debian/changelog written
 # from the version and CHANGELOG.md's entry for it.
 build_debs() {
   local work=$out/work src=$out/work/movra-$version
-  rm -rf "$work"
+  rm -rf "$work" "$out"/*.deb "$out"/lintian.txt
   mkdir -p "$src"
   git ls-files -z | while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done |
     tar --null -T - -cf - | tar -xf - -C "$src"
@@ -70,6 +69,7 @@ build_debs() {
 # The deken packages: the externals, help patches and README of each build.
 build_deks() {
   local preset dir cpu
+  rm -f "$out"/*.dek "$out"/*.dek.*
   for spec in default:build/pd:amd64 aarch64:build/aarch64/pd:arm64 i386:build/i386/pd:i386; do
     IFS=: read -r preset dir cpu <<<"$spec"
     echo "== deken package $version Linux-$cpu (preset $preset)"
