@@ -1,7 +1,7 @@
 // Binds the trivial processor to the glue as trivial~, with the facts that
 // selvan~ declares, so the bridge takes the same path for both.
+#include "bench/pd/trivial/trivial_processor.h"
 #include "hostglue/processor_binding.h"
-#include "trivial_processor.h"
 
 dsp* createProcessor() {
   return new trivial::mydsp;

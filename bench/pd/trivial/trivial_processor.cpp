@@ -1,4 +1,4 @@
-#include "trivial_processor.h"
+#include "bench/pd/trivial/trivial_processor.h"
 
 namespace trivial {
 

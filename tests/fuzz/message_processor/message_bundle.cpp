@@ -1,6 +1,6 @@
 // Binds the message fuzz processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "message_processor.h"
+#include "tests/fuzz/message_processor/message_processor.h"
 
 dsp* createProcessor() {
   return new fuzzmsg::mydsp;

@@ -1,4 +1,4 @@
-#include "message_processor.h"
+#include "tests/fuzz/message_processor/message_processor.h"
 
 namespace fuzzmsg {
 

@@ -4,7 +4,7 @@
 
 #include "contracts/dsp.h"
 #include "contracts/ui.h"
-#include "controls.h"
+#include "tests/fuzz/message_processor/controls.h"
 
 namespace fuzzmsg {
 

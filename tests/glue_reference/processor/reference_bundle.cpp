@@ -1,6 +1,6 @@
 // Binds the reference test processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "reference_processor.h"
+#include "tests/glue_reference/processor/reference_processor.h"
 
 dsp* createProcessor() {
   return new gluereference::mydsp;

@@ -1,4 +1,4 @@
-#include "reference_processor.h"
+#include "tests/glue_reference/processor/reference_processor.h"
 
 #include <initializer_list>
 #include <limits>

@@ -1,6 +1,6 @@
 // Binds the control test processor to the shared host glue.
-#include "control_processor.h"
 #include "hostglue/processor_binding.h"
+#include "tests/host/test_processor/control_processor.h"
 
 dsp* createProcessor() {
   return new controltest::mydsp;

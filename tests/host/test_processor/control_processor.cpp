@@ -1,4 +1,4 @@
-#include "control_processor.h"
+#include "tests/host/test_processor/control_processor.h"
 
 #include "host/host_api.h"
 

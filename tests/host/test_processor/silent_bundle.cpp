@@ -1,6 +1,6 @@
 // Binds the silent test processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "silent_processor.h"
+#include "tests/host/test_processor/silent_processor.h"
 
 dsp* createProcessor() {
   return new silenttest::mydsp;

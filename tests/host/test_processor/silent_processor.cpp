@@ -1,4 +1,4 @@
-#include "silent_processor.h"
+#include "tests/host/test_processor/silent_processor.h"
 
 namespace silenttest {
 

@@ -1,4 +1,4 @@
-#include "alias_processor.h"
+#include "tests/pd/alias_processor/alias_processor.h"
 
 namespace aliastest {
 

@@ -1,6 +1,6 @@
 // Binds the alias test processor to the glue as aliasunsafe~.
-#include "alias_processor.h"
 #include "hostglue/processor_binding.h"
+#include "tests/pd/alias_processor/alias_processor.h"
 
 dsp* createProcessor() {
   return new aliastest::mydsp;

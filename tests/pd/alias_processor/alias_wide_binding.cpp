@@ -1,6 +1,6 @@
 // Binds the five-output alias test processor to the glue as aliaswide~.
-#include "alias_processor.h"
 #include "hostglue/processor_binding.h"
+#include "tests/pd/alias_processor/alias_processor.h"
 
 dsp* createProcessor() {
   return new aliastest::widedsp;
