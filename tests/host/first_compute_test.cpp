@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 using movra::host::Bundle;
 using movra::host::LoadStatus;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
+#include "tests/hostile/program_run.h"
 
 namespace {
 
