@@ -1,13 +1,15 @@
 // Binds korvid's processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "voices/korvid/korvid.h"
+#include "voices/korvid/voice.h"
+
+using korvid::Voice;
 
 dsp* createProcessor() {
-  return new korvid::mydsp;
+  return new Voice::Processor;
 }
 
 void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<korvid::mydsp>(processor);
+  deleteProcessorAs<Voice::Processor>(processor);
 }
 
 // korvid's tables are first built by its first instance.
@@ -16,7 +18,7 @@ bool initAtLoad() {
 }
 
 const char* externalName() {
-  return "korvid~";
+  return Voice::kTable.className;
 }
 
 // compute reads each input sample before it writes the output sample of that index.

@@ -1,13 +1,15 @@
 // Binds selvan's processor to the shared host glue.
 #include "hostglue/processor_binding.h"
-#include "voices/selvan/selvan.h"
+#include "voices/selvan/voice.h"
+
+using selvan::Voice;
 
 dsp* createProcessor() {
-  return new selvan::mydsp;
+  return new Voice::Processor;
 }
 
 void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<selvan::mydsp>(processor);
+  deleteProcessorAs<Voice::Processor>(processor);
 }
 
 // selvan builds its sine table at load time.
@@ -16,7 +18,7 @@ bool initAtLoad() {
 }
 
 const char* externalName() {
-  return "selvan~";
+  return Voice::kTable.className;
 }
 
 // compute reads each input sample before it writes the output sample of that index.
