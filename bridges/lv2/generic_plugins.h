@@ -56,10 +56,11 @@ struct CvPlugin {
     x->processor.instanceInit(x->processor.iSampleRate);
   }
 
+  // Computed with flush-to-zero, as the perform routine computes; the
+  // host's thread gets its own mode back.
   static void run(LV2_Handle h, uint32_t count) {
+    const fpmode::FlushedCall flushed;
     auto* x = static_cast<Instance*>(h);
-    // As the perform routine: flush-to-zero from now on, on this thread.
-    fpmode::setFlushToZero();
     x->processor.compute(static_cast<int>(count), x->ports, x->ports + kInputs);
   }
 
@@ -115,8 +116,8 @@ struct ControlPlugin {
   }
 
   static void run(LV2_Handle h, uint32_t count) {
+    const fpmode::FlushedCall flushed;
     auto* x = static_cast<Instance*>(h);
-    fpmode::setFlushToZero();
     for (int p = 0; p < Ports::kControls; ++p) {
       const PortInfo& port = Ports::kPorts[p];
       const float raw = x->controls[p] ? *x->controls[p] : port.defaultValue;

@@ -160,9 +160,12 @@ void activate(LV2_Handle h) {
   static_cast<KorvidInstance*>(h)->startOver();
 }
 
+// Computed with flush-to-zero, as the perform routine computes (the
+// controls and the note's inputs too); the host's thread gets its own mode
+// back.
 void run(LV2_Handle h, uint32_t count) {
+  const fpmode::FlushedCall flushed;
   auto* x = static_cast<KorvidInstance*>(h);
-  fpmode::setFlushToZero();
   const int total = static_cast<int>(count);
   x->holdInputs();
   int pos = 0;
