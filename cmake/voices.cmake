@@ -75,7 +75,8 @@ endfunction()
 # Called from the voice's folder, which movra_voice_list adds, once its
 # processor library <voice>_dsp exists; the folder holds the voice table,
 # voice.h. Builds the voice's bundle <voice>~.mxo (target <voice>_bundle)
-# from the binding, and records on <voice>_dsp what the bridges build from:
+# from the binding, installed with movra where the list is installed, and
+# records on <voice>_dsp what the bridges build from:
 # MOVRA_VOICE_HEADER (voice.h from the repository's root), MOVRA_VOICE_LIST,
 # and as absolute paths MOVRA_BINDING and, where given, MOVRA_PD_HELP (copied
 # beside the Pd external as <voice>~-help.pd), MOVRA_SC_HELP (the
@@ -105,6 +106,10 @@ function(movra_add_voice voice)
   get_target_property(binding ${processor} MOVRA_BINDING)
   get_target_property(dir ${MOVRA_VOICE_LIST} MOVRA_OUTPUT_DIRECTORY)
   movra_add_bundle(${voice}~ ${processor} ${binding} OUTPUT_DIRECTORY ${dir}/bundles)
+  get_target_property(install ${MOVRA_VOICE_LIST} MOVRA_INSTALL)
+  if(install)
+    install(TARGETS ${voice}_bundle LIBRARY DESTINATION ${MOVRA_INSTALL_BUNDLE_DIR} COMPONENT movra)
+  endif()
 endfunction()
 
 # movra_voice_file(<var> <voice> <key>): the file movra_add_voice recorded
