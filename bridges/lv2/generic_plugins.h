@@ -17,10 +17,6 @@
 
 namespace movra_lv2 {
 
-inline const void* noExtension(const char*) {
-  return nullptr;
-}
-
 // The CV variant: the host's CV buffers go straight to compute, which reads
 // every input sample before it writes the output sample, so the host may
 // connect the output to the same memory as an input.
@@ -48,14 +44,6 @@ struct CvPlugin {
     if (port <= kInputs) x->ports[port] = static_cast<float*>(data);
   }
 
-  // A host reinitialises an instance by deactivating and activating it: the
-  // voice starts over as a new instance would (phases and note state; the
-  // tables stay as they are).
-  static void activate(LV2_Handle h) {
-    auto* x = static_cast<Instance*>(h);
-    x->processor.instanceInit(x->processor.iSampleRate);
-  }
-
   // Computed with flush-to-zero, as the perform routine computes; the
   // host's thread gets its own mode back.
   static void run(LV2_Handle h, uint32_t count) {
@@ -64,16 +52,9 @@ struct CvPlugin {
     x->processor.compute(static_cast<int>(count), x->ports, x->ports + kInputs);
   }
 
-  static void cleanup(LV2_Handle h) { delete static_cast<Instance*>(h); }
-
-  static constexpr LV2_Descriptor kDescriptor = {PluginUri<Voice, &kCvSuffix>::get(),
-                                                 instantiate,
-                                                 connect,
-                                                 activate,
-                                                 run,
-                                                 nullptr,
-                                                 cleanup,
-                                                 noExtension};
+  static constexpr LV2_Descriptor kDescriptor =
+      describe(PluginUri<Voice, &kCvSuffix>::get(), instantiate, connect, startOver<Instance>, run,
+               deleteInstance<Instance>);
 };
 
 // The control plugin: each control is held through the block as a constant
@@ -109,12 +90,6 @@ struct ControlPlugin {
     }
   }
 
-  // Re-activation starts the voice over as a new instance would.
-  static void activate(LV2_Handle h) {
-    auto* x = static_cast<Instance*>(h);
-    x->processor.instanceInit(x->processor.iSampleRate);
-  }
-
   static void run(LV2_Handle h, uint32_t count) {
     const fpmode::FlushedCall flushed;
     auto* x = static_cast<Instance*>(h);
@@ -133,16 +108,9 @@ struct ControlPlugin {
     }
   }
 
-  static void cleanup(LV2_Handle h) { delete static_cast<Instance*>(h); }
-
-  static constexpr LV2_Descriptor kDescriptor = {PluginUri<Voice, &kNoSuffix>::get(),
-                                                 instantiate,
-                                                 connect,
-                                                 activate,
-                                                 run,
-                                                 nullptr,
-                                                 cleanup,
-                                                 noExtension};
+  static constexpr LV2_Descriptor kDescriptor =
+      describe(PluginUri<Voice, &kNoSuffix>::get(), instantiate, connect, startOver<Instance>, run,
+               deleteInstance<Instance>);
 };
 
 template <class Voice>

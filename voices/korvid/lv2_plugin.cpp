@@ -185,22 +185,9 @@ void run(LV2_Handle h, uint32_t count) {
   x->render(pos, total);
 }
 
-void cleanup(LV2_Handle h) {
-  delete static_cast<KorvidInstance*>(h);
-}
-
-const void* noExtension(const char*) {
-  return nullptr;
-}
-
-const LV2_Descriptor kDescriptor = {movra_lv2::PluginUri<Voice, &movra_lv2::kNoSuffix>::get(),
-                                    instantiate,
-                                    connect,
-                                    activate,
-                                    run,
-                                    nullptr,
-                                    cleanup,
-                                    noExtension};
+const LV2_Descriptor kDescriptor =
+    movra_lv2::describe(movra_lv2::PluginUri<Voice, &movra_lv2::kNoSuffix>::get(), instantiate,
+                        connect, activate, run, movra_lv2::deleteInstance<KorvidInstance>);
 
 }  // namespace
 
