@@ -4,9 +4,9 @@
 # ${MOVRA_BUNDLE_DIR}) from the host glue (movra_glue), the binding and the
 # processor library. Only main is exported: movra_glue carries the version
 # script; the host operations stay undefined for the loading program.
-# The target is <name> without "~" plus "_bundle" (selvan~: selvan_bundle)
-# unless TARGET names it. ALLOCATION_HOOKS routes the bundle's allocations
-# through the embedded host (movra_allocation_hooks; tests only).
+# The target is <name> without "~" plus "_bundle" unless TARGET names it.
+# ALLOCATION_HOOKS routes the bundle's allocations through the embedded host
+# (movra_allocation_hooks; tests only).
 function(movra_add_bundle name processor binding)
   cmake_parse_arguments(ARG "ALLOCATION_HOOKS" "OUTPUT_DIRECTORY;TARGET" "" ${ARGN})
   if(NOT ARG_OUTPUT_DIRECTORY)

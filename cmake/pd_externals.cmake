@@ -4,8 +4,8 @@
 # entry <name without ~>_tilde_setup, from the glue compiled for Pd
 # (movra_glue_pd) and the bridge (movra_pd_bridge, which carries the entry
 # source and the version script), both from bridges/pd. The target is
-# <name without ~>_pd (selvan~: selvan_pd). HELP copies the patch beside the
-# external as <name>-help.pd, where Pd's Help menu looks for it.
+# <name without ~>_pd. HELP copies the patch beside the external as
+# <name>-help.pd, where Pd's Help menu looks for it.
 function(movra_add_pd_external name processor binding)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;HELP" "" ${ARGN})
   if(NOT ARG_OUTPUT_DIRECTORY)

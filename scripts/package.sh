@@ -74,7 +74,7 @@ build_deks() {
     IFS=: read -r preset dir cpu <<<"$spec"
     echo "== deken package $version Linux-$cpu (preset $preset)"
     cmake --preset "$preset" >/dev/null
-    cmake --build --preset "$preset" -j "$jobs" --target movra_pd_externals >/dev/null
+    cmake --build --preset "$preset" -j "$jobs" --target movra_voices_pd >/dev/null
     python3 scripts/deken_package.py --version "$version" --cpu "$cpu" \
       --readme bridges/pd/deken/README.txt --output "$out" "$dir"
   done

@@ -17,11 +17,11 @@ namespace {
 
 CommandResult runPd(const std::string& prefix, const std::string& pd, const std::string& path,
                     const std::string& dir) {
-  const std::string command = prefix + "timeout 45 " + shellQuoted(pd) +
-                              " -nogui -nosound -batch -noprefs -r 44100 -path " +
-                              shellQuoted(PD_EXTERNAL_DIR) + " -path " +
-                              shellQuoted(PD_TEST_EXTERNAL_DIR) + " -send " +
-                              shellQuoted("pdtest symbol " + dir) + " " + shellQuoted(path);
+  const std::string command =
+      prefix + "timeout 45 " + shellQuoted(pd) +
+      " -nogui -nosound -batch -noprefs -r 44100 -path " + shellQuoted(PD_EXTERNAL_DIR) +
+      " -path " + shellQuoted(PD_TEST_EXTERNAL_DIR) + " -path " + shellQuoted(PD_TEST_VOICE_DIR) +
+      " -send " + shellQuoted("pdtest symbol " + dir) + " " + shellQuoted(path);
   return runCommand(command, dir);
 }
 
