@@ -11,6 +11,7 @@
       status 1 if any sample is not finite.
 """
 import math
+import re
 import struct
 import sys
 
@@ -45,7 +46,8 @@ def number_objects(recs, cls):
             continue
         if r.startswith(("#N", "#A", "#X connect", "#X declare", "#X coords")):
             continue
-        if r.startswith("#X obj") and r.split()[-1] == cls:
+        # The class is the last word, before the box's width (", f N").
+        if r.startswith("#X obj") and re.sub(r", f \d+$", "", r).split()[-1] == cls:
             last = count
         count += 1
     return last, count

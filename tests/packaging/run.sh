@@ -133,7 +133,10 @@ check "movra --version and movra render from any folder" movra_renders
 
 # Pd: the help patches opened by name, relative to Pd's extra folder, and a
 # recording copy of each (with [declare -path movra] only) sounds.
-pd_batch() { in_root env HOME="${pd_home:-/root}" pd -nrt -nogui -nosound -batch -noprefs "$@"; }
+# timeout only guards against a hang: nothing here waits on a time.
+pd_batch() {
+  in_root env HOME="${pd_home:-/root}" timeout 120 pd -nrt -nogui -nosound -batch -noprefs "$@"
+}
 pd_console_clean() {
   # "Movra DSP object" is the console line each external posts at load.
   grep -c '^Movra DSP object$' "$1" | grep -qx "$2" &&
@@ -143,7 +146,7 @@ help_opens() {
   local out=$work/pd-open-$1.txt
   in_root mkdir -p /tmp/pd-open
   (cd "$root/tmp/pd-open" && pd_batch -send "pd dsp 1; pd quit" -open "movra/$1-help.pd") \
-    >"$out" 2>&1
+    >"$out" 2>&1 || { cat "$out"; return 1; }
   cat "$out"
   pd_console_clean "$out" 1
 }
@@ -153,8 +156,8 @@ help_sounds() {
   local cls=$1 help=$2 dir=$3 out=$work/pd-sound-${1}.txt
   mkdir -p "$root$dir"
   python3 "$here/pd_record.py" copy "$root$help/$cls-help.pd" "$cls" "$dir/$cls.wav" 44100 \
-    >"$root$dir/$cls-recorded.pd"
-  pd_batch "$dir/$cls-recorded.pd" >"$out" 2>&1
+    >"$root$dir/$cls-recorded.pd" || return 1
+  pd_batch "$dir/$cls-recorded.pd" >"$out" 2>&1 || { cat "$out"; return 1; }
   cat "$out"
   pd_console_clean "$out" 1 && sounds "$root$dir/$cls.wav"
 }
@@ -171,7 +174,7 @@ check "apt installs the test tools (lilv-utils, supercollider-language, man-db)"
 
 # LV2: no LV2_PATH anywhere.
 lv2_lists() {
-  in_root lv2ls >"$work/lv2ls.txt"
+  in_root timeout 120 lv2ls >"$work/lv2ls.txt" || return 1
   cat "$work/lv2ls.txt"
   [[ $(grep '^urn:movra:lv2:' "$work/lv2ls.txt" | sort | tr '\n' ' ') == \
     "urn:movra:lv2:korvid urn:movra:lv2:korvid-cv urn:movra:lv2:selvan urn:movra:lv2:selvan-cv " ]]
@@ -179,7 +182,7 @@ lv2_lists() {
 lv2_renders() {
   mkdir -p "$root/tmp/lv2"
   cp "$lv2_render" "$here/lv2_render_all.sh" "$here/lv2_cases.txt" "$root/tmp/lv2/"
-  in_root sh /tmp/lv2/lv2_render_all.sh /tmp/lv2/movra_lv2_render
+  in_root timeout 120 sh /tmp/lv2/lv2_render_all.sh /tmp/lv2/movra_lv2_render
 }
 check "lv2ls lists the four plugins with no LV2_PATH" lv2_lists
 check "a lilv host renders each plugin with no LV2_PATH" lv2_renders
@@ -211,7 +214,7 @@ check "sclang compiles its class library with the installed classes" sclang_comp
 check "scsynth renders Selvan and Korvid non-real-time with no -U" scsynth_renders
 
 man_opens() {
-  in_root env MANPAGER=cat MANWIDTH=80 man movra >"$work/man.txt"
+  in_root env MANPAGER=cat MANWIDTH=80 timeout 120 man movra >"$work/man.txt" || return 1
   head -n 8 "$work/man.txt"
   grep -qE "movra +- render the sound of the korvid~ and selvan~ externals" "$work/man.txt" &&
     grep -q "movra $version" "$work/man.txt"
