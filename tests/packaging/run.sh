@@ -13,8 +13,8 @@
 #   - each deken package has its checksum, objects file and layout, and the
 #     x86-64 one, unpacked into a fresh Pd user folder as Pd's package
 #     manager does, loads and sounds in pd -batch with [declare] only.
-# Needs root (mmdebstrap and chroot) and the default build's
-# movra_lv2_render. Ends with "packages: N passed, N failed".
+# Needs root (mmdebstrap and chroot) and the default build (its movra, to
+# compare with, and movra_lv2_render). Ends with "packages: N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 src=$PWD
@@ -120,7 +120,19 @@ movra_renders() {
     movra render korvid~ -o korvid.wav --seconds 0.5 --in 1=22050 --in 2=0.5 --in 3=330 \
       --in 4=1 --in 5=4 --in 6=0.5 --in 7=2 --in 8=4 --in 9=4' &&
     in_root movra --version | grep -qx "movra $version" &&
-    sounds "$root/tmp/anywhere/selvan.wav" && sounds "$root/tmp/anywhere/korvid.wav"
+    sounds "$root/tmp/anywhere/selvan.wav" && sounds "$root/tmp/anywhere/korvid.wav" &&
+    same_as_build selvan~ selvan.wav --seconds 0.5 --in 0=440 --in 1=1 --in 3=0.5 --in 4=1 &&
+    same_as_build korvid~ korvid.wav --seconds 0.5 --in 1=22050 --in 2=0.5 --in 3=330 \
+      --in 4=1 --in 5=4 --in 6=0.5 --in 7=2 --in 8=4 --in 9=4
+}
+# same_as_build CLASS FILE ARGS...: the packaged movra's FILE holds the same
+# bytes as the default build's render with the same arguments (Debian's
+# build flags must not change a sample).
+same_as_build() {
+  local cls=$1 file=$2
+  shift 2
+  "$src/build/bin/movra" render "$cls" -o "$work/$file" "$@" >/dev/null &&
+    cmp "$work/$file" "$root/tmp/anywhere/$file" && echo "$cls: the same bytes as the build's"
 }
 # sounds WAV: a peak above 0.05, every sample finite.
 sounds() {
@@ -129,7 +141,7 @@ sounds() {
   echo "$1: peak ${peak% *}, ${peak#* } samples"
   awk -v p="${peak% *}" 'BEGIN { exit !(p > 0.05) }'
 }
-check "movra --version and movra render from any folder" movra_renders
+check "movra --version and movra render from any folder, the build's samples" movra_renders
 
 # Pd: the help patches opened by name, relative to Pd's extra folder, and a
 # recording copy of each (with [declare -path movra] only) sounds.
