@@ -1,7 +1,8 @@
 # The voices and their lists. A voice is one folder, <folder>/<voice>/, with
 # its processor library <voice>_dsp, its voice table (voice.h: the type
 # <voice>::Voice) and one movra_add_voice call; a list of voices is what
-# every bridge builds its targets from, in a loop.
+# every bridge builds its targets from, in a loop. The web build (emscripten)
+# makes its lists the same way; there a voice has no bundle.
 
 # movra_voice_list(<list> FOLDER <folder> OUTPUT_DIRECTORY <dir> [INSTALL]
 #                  VOICES <voice>...)
@@ -12,7 +13,7 @@
 # properties tell the bridges what to build: MOVRA_VOICES (the voices),
 # MOVRA_OUTPUT_DIRECTORY (the built files go to <dir>/bundles, <dir>/pd,
 # <dir>/sc and <dir>/lv2) and MOVRA_INSTALL (whether they are installed).
-# <list>_bundles builds the voices' bundles.
+# <list>_bundles builds the voices' bundles (none under emscripten).
 function(movra_voice_list list)
   cmake_parse_arguments(ARG "INSTALL" "FOLDER;OUTPUT_DIRECTORY" "VOICES" ${ARGN})
   add_library(${list} INTERFACE)
@@ -31,12 +32,17 @@ function(movra_voice_list list)
   foreach(voice IN LISTS ARG_VOICES)
     add_subdirectory(${PROJECT_SOURCE_DIR}/${ARG_FOLDER}/${voice}
                      ${CMAKE_BINARY_DIR}/${ARG_FOLDER}/${voice})
-    if(NOT TARGET ${voice}_bundle)
+    set(header "")
+    if(TARGET ${voice}_dsp)
+      get_target_property(header ${voice}_dsp MOVRA_VOICE_HEADER)
+    endif()
+    if(NOT header)
       message(FATAL_ERROR "${ARG_FOLDER}/${voice}: no movra_add_voice(${voice} ...)")
     endif()
-    add_dependencies(${list}_bundles ${voice}_bundle)
+    if(TARGET ${voice}_bundle)
+      add_dependencies(${list}_bundles ${voice}_bundle)
+    endif()
     target_link_libraries(${list} INTERFACE ${voice}_dsp)
-    get_target_property(header ${voice}_dsp MOVRA_VOICE_HEADER)
     string(APPEND includes "#include \"${header}\"\n")
     string(APPEND voices " X(${voice})")
     list(APPEND types ${voice}::Voice)
@@ -75,7 +81,8 @@ endfunction()
 # Called from the voice's folder, which movra_voice_list adds, once its
 # processor library <voice>_dsp exists; the folder holds the voice table,
 # voice.h. Builds the voice's bundle <voice>~.mxo (target <voice>_bundle)
-# from the binding, installed with movra where the list is installed, and
+# from the binding, installed with movra where the list is installed (not
+# under emscripten, where no host loads bundles), and
 # records on <voice>_dsp what the bridges build from:
 # MOVRA_VOICE_HEADER (voice.h from the repository's root), MOVRA_VOICE_LIST,
 # and as absolute paths MOVRA_BINDING and, where given, MOVRA_PD_HELP (copied
@@ -103,6 +110,9 @@ function(movra_add_voice voice)
       set_property(TARGET ${processor} PROPERTY MOVRA_${key} "${path}")
     endif()
   endforeach()
+  if(EMSCRIPTEN)
+    return()
+  endif()
   get_target_property(binding ${processor} MOVRA_BINDING)
   get_target_property(dir ${MOVRA_VOICE_LIST} MOVRA_OUTPUT_DIRECTORY)
   movra_add_bundle(${voice}~ ${processor} ${binding} OUTPUT_DIRECTORY ${dir}/bundles)

@@ -6,6 +6,8 @@
 // <name>-cv): namedAfter checks that the table agrees.
 #pragma once
 
+#include <type_traits>
+
 #include "contracts/inlet_table.h"
 
 namespace movra {
@@ -56,6 +58,59 @@ struct VoiceTable {
   // in '\n', or nullptr.
   const char* scPrelude;
 };
+
+// What the web page shows and plays of a voice beyond its table, for a voice
+// that needs more than its table gives: a voice's table type declares it as
+// `static constexpr movra::WebView kWeb`; a voice without one plays no notes,
+// has no shapes to draw and takes its table's controls.
+//
+// The page drives every inlet itself, so an inlet that other hosts feed from
+// notes, or whose table control is in another unit than the inlet's (a
+// duration in seconds that the host converts), needs a control of its own.
+struct DirectControl {
+  int inlet;
+  ControlInfo control;
+};
+
+struct WebView {
+  // The inlets a note-on drives: its frequency (Hz, from the note number),
+  // its velocity (the inlet's control times velocity / 127) and its reset (a
+  // one-sample pulse on the note's frame); -1 where none.
+  int noteFrequency = -1;
+  int noteVelocity = -1;
+  int noteReset = -1;
+  // Controls in place of the table's, in any order; an inlet with neither
+  // is held at 0 (webControl).
+  const DirectControl* controls = nullptr;
+  int controlCount = 0;
+  // Shapes that selector inlets pick, to be drawn: shape(v), of shapeSize
+  // entries, for selector values v from 0 to shapeCount - 1.
+  int shapeCount = 0;
+  int shapeSize = 0;
+  const float* (*shape)(int selector) = nullptr;
+  int shapeSelectors[2] = {-1, -1};  // the inlets that pick one, -1 for none
+};
+
+// A voice's WebView: its kWeb, or the empty one.
+template <class Voice, class = void>
+struct WebViewOf {
+  static constexpr WebView kView{};
+};
+template <class Voice>
+struct WebViewOf<Voice, std::void_t<decltype(Voice::kWeb)>> {
+  static constexpr WebView kView = Voice::kWeb;
+};
+
+// The control the web page draws for inlet k: the one the voice declares
+// for the page, else the table's, else one held at 0 (no name, a range from
+// 0 to 0).
+constexpr ControlInfo webControl(const VoiceTable& t, const WebView& web, int k) {
+  for (int i = 0; i < web.controlCount; ++i) {
+    if (web.controls[i].inlet == k) return web.controls[i].control;
+  }
+  if (t.views[k].control.name) return t.views[k].control;
+  return {nullptr, 0.0f, 0.0f, 0.0f, nullptr, false, nullptr, 0, nullptr};
+}
 
 // The voices of a list, as types: what the generated voice lists hold.
 template <class... Voices>

@@ -1,8 +1,9 @@
 // Every voice table of a list (compiled once per list, with its
 // movra_voices.h): the table agrees with the processor, its inlet rows are in
 // order with unique symbols, every control's range holds its default and
-// its named values, and the text the class files are made of is whole
-// lines. Across the list no two voices share a name in any host.
+// its named values, the text the class files are made of is whole lines,
+// and what the web page takes beyond the table fits the table. Across the
+// list no two voices share a name in any host.
 #include "contracts/voice_table.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,54 @@ namespace {
 bool wholeLines(const char* text) {
   const std::string s = text;
   return !s.empty() && s.back() == '\n';
+}
+
+void checkRange(const movra::ControlInfo& c) {
+  EXPECT_LT(c.minimum, c.maximum);
+  EXPECT_GE(c.defaultValue, c.minimum);
+  EXPECT_LE(c.defaultValue, c.maximum);
+  if (c.integer) {
+    EXPECT_EQ(c.defaultValue, std::floor(c.defaultValue));
+  }
+}
+
+bool inletOrNone(const movra::VoiceTable& t, int k) {
+  return k >= -1 && k < t.inletCount;
+}
+
+// What the web page takes beyond the table: note inlets of the voice's, a
+// control of its own at most once per inlet, each with a range that holds
+// its default, and shapes that every whole selector value in its control's
+// range picks.
+template <class Voice>
+void checkWebView() {
+  const movra::VoiceTable& t = Voice::kTable;
+  const movra::WebView& web = movra::WebViewOf<Voice>::kView;
+  EXPECT_TRUE(inletOrNone(t, web.noteFrequency));
+  EXPECT_TRUE(inletOrNone(t, web.noteVelocity));
+  EXPECT_TRUE(inletOrNone(t, web.noteReset));
+  EXPECT_EQ(web.controls == nullptr, web.controlCount == 0);
+  std::set<int> inlets;
+  for (int i = 0; i < web.controlCount; ++i) {
+    const movra::DirectControl& d = web.controls[i];
+    SCOPED_TRACE(d.control.name);
+    EXPECT_TRUE(d.inlet >= 0 && d.inlet < t.inletCount);
+    EXPECT_TRUE(inlets.insert(d.inlet).second) << "a second control for inlet " << d.inlet;
+    EXPECT_TRUE(d.control.name);
+    checkRange(d.control);
+  }
+  EXPECT_EQ(web.shape == nullptr, web.shapeCount == 0);
+  for (int v = 0; v < web.shapeCount; ++v) EXPECT_TRUE(web.shape(v)) << "shape " << v;
+  for (int s : web.shapeSelectors) {
+    EXPECT_TRUE(inletOrNone(t, s));
+    if (s < 0) continue;
+    EXPECT_GT(web.shapeCount, 0);
+    EXPECT_GT(web.shapeSize, 0);
+    const movra::ControlInfo c = movra::webControl(t, web, s);
+    EXPECT_TRUE(c.integer) << "selector " << s;
+    EXPECT_EQ(c.minimum, 0.0f) << "selector " << s;
+    EXPECT_EQ(c.maximum, float(web.shapeCount - 1)) << "selector " << s;
+  }
 }
 
 template <class Voice>
@@ -37,13 +86,8 @@ void checkVoice() {
     EXPECT_TRUE(inlet.meaning && inlet.unit);
     const movra::ControlInfo& c = t.views[k].control;
     if (!c.name) continue;
-    EXPECT_LT(c.minimum, c.maximum);
-    EXPECT_GE(c.defaultValue, c.minimum);
-    EXPECT_LE(c.defaultValue, c.maximum);
+    checkRange(c);
     EXPECT_EQ(c.points == nullptr, c.pointCount == 0);
-    if (c.integer) {
-      EXPECT_EQ(c.defaultValue, std::floor(c.defaultValue));
-    }
     std::set<std::string> labels;
     for (int p = 0; p < c.pointCount; ++p) {
       EXPECT_GE(float(c.points[p].value), c.minimum);
@@ -53,6 +97,7 @@ void checkVoice() {
   }
   EXPECT_TRUE(wholeLines(t.scComment));
   EXPECT_TRUE(!t.scPrelude || wholeLines(t.scPrelude));
+  checkWebView<Voice>();
 }
 
 template <class... Voices>

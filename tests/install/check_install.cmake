@@ -42,20 +42,22 @@ foreach(file IN LISTS installed)
 endforeach()
 
 # The same render by the built and the installed program, each from the
-# working folder, the installed one without --path.
-set(args render selvan~ --seconds 0.25 --in 0=440 --in 1=1 --in 3=0.5 --in 4=1 --in 5=220
-         --in 6=1 --in 9=300 --in 10=1)
-execute_process(COMMAND ${emulator} ${BUILT_MOVRA} ${args} -o built.wav WORKING_DIRECTORY ${work}
+# working folder, the installed one without --path. Sun/NeXT files of float
+# samples: their header holds no time, so equal samples give equal bytes (a
+# WAV file's PEAK chunk holds the second it was written).
+set(args render selvan~ --seconds 0.25 --format float --in 0=440 --in 1=1 --in 3=0.5 --in 4=1
+         --in 5=220 --in 6=1 --in 9=300 --in 10=1)
+execute_process(COMMAND ${emulator} ${BUILT_MOVRA} ${args} -o built.au WORKING_DIRECTORY ${work}
                 RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   fail("the built movra failed (${status}): ${err}")
 endif()
-execute_process(COMMAND ${emulator} ${prefix}/bin/movra ${args} -o installed.wav
+execute_process(COMMAND ${emulator} ${prefix}/bin/movra ${args} -o installed.au
                 WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   fail("the installed movra failed (${status}): ${err}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/built.wav ${work}/installed.wav
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${work}/built.au ${work}/installed.au
                 RESULT_VARIABLE differ)
 if(NOT differ EQUAL 0)
   fail("the installed movra rendered other samples than the built one")

@@ -3,7 +3,8 @@
 // plugin (voices/korvid/lv2_plugin.cpp, korvid's own adapter in place of
 // the generic control plugin): notes give the reset and the carrier, the
 // duration is in seconds, and the eleventh inlet is not read at all. The
-// SuperCollider arguments keep their own defaults.
+// SuperCollider arguments keep their own defaults. The web page's notes, its
+// own controls and the envelope shapes it draws are kWeb.
 #pragma once
 
 #include "contracts/voice_table.h"
@@ -61,6 +62,31 @@ inline constexpr movra::InletView kViews[kInletCount] = {
     {{}, nullptr},
 };
 
+// The web page plays korvid from notes and feeds every inlet itself: the
+// reset and the carrier get controls of their own (the reset holds the voice
+// silent until the first note), and the duration is in samples, as the inlet
+// takes it.
+inline constexpr movra::DirectControl kWebControls[] = {
+    {kReset,
+     {"Reset", 0.0f, 1.0f, 1.0f, nullptr, true, nullptr, 0,
+      "1 holds the note, a note-on pulses it"}},
+    {kDuration,
+     {"Envelope duration", 1.0f, 44100.0f, 1.0e6f, nullptr, false, nullptr, 0,
+      "in samples, a second at 44.1 kHz"}},
+    {kCarrier,
+     {"Carrier frequency", 0.0f, 220.0f, 20000.0f, "hz", false, nullptr, 0,
+      "a note-on sets it from the note number"}},
+};
+
+// The shape that selector value v picks: table 8 - v.
+inline const float* envelopeShape(int selector) {
+  mydsp::fillTables();
+  static const float* const tables[kEnvelopeCount] = {mydsp::ftbl8, mydsp::ftbl7, mydsp::ftbl6,
+                                                      mydsp::ftbl5, mydsp::ftbl4, mydsp::ftbl3,
+                                                      mydsp::ftbl2, mydsp::ftbl1, mydsp::ftbl0};
+  return tables[selector];
+}
+
 }  // namespace voice_detail
 
 // korvid played from MIDI, the LV2 plugin in place of the generic control
@@ -95,6 +121,17 @@ struct Voice {
       "value through each block.\n",
       "// The envelopes take one second unless told otherwise.\n"
       "dur = dur ?? { SampleRate.ir };\n",
+  };
+  static constexpr movra::WebView kWeb = {
+      kCarrier,
+      kAmplitude,
+      kReset,
+      voice_detail::kWebControls,
+      sizeof voice_detail::kWebControls / sizeof voice_detail::kWebControls[0],
+      kEnvelopeCount,
+      kEnvelopeSize,
+      &voice_detail::envelopeShape,
+      {kAmpSelector, kIndexSelector},
   };
 };
 
