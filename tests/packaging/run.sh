@@ -121,18 +121,20 @@ movra_renders() {
       --in 4=1 --in 5=4 --in 6=0.5 --in 7=2 --in 8=4 --in 9=4' &&
     in_root movra --version | grep -qx "movra $version" &&
     sounds "$root/tmp/anywhere/selvan.wav" && sounds "$root/tmp/anywhere/korvid.wav" &&
-    same_as_build selvan~ selvan.wav --seconds 0.5 --in 0=440 --in 1=1 --in 3=0.5 --in 4=1 &&
-    same_as_build korvid~ korvid.wav --seconds 0.5 --in 1=22050 --in 2=0.5 --in 3=330 \
+    same_as_build selvan~ --seconds 0.5 --in 0=440 --in 1=1 --in 3=0.5 --in 4=1 &&
+    same_as_build korvid~ --seconds 0.5 --in 1=22050 --in 2=0.5 --in 3=330 \
       --in 4=1 --in 5=4 --in 6=0.5 --in 7=2 --in 8=4 --in 9=4
 }
-# same_as_build CLASS FILE ARGS...: the packaged movra's FILE holds the same
-# bytes as the default build's render with the same arguments (Debian's
-# build flags must not change a sample).
+# same_as_build CLASS ARGS...: the packaged movra renders the same samples
+# as the default build with the same arguments (Debian's build flags must
+# not change one). Both as Sun/NeXT float files, whose header holds no time
+# (a WAV file's PEAK chunk holds the second it was written).
 same_as_build() {
-  local cls=$1 file=$2
-  shift 2
-  "$src/build/bin/movra" render "$cls" -o "$work/$file" "$@" >/dev/null &&
-    cmp "$work/$file" "$root/tmp/anywhere/$file" && echo "$cls: the same bytes as the build's"
+  local cls=$1 file=${1%\~}.au
+  shift
+  in_root sh -c "cd /tmp/anywhere && movra render $cls -o $file --format float $*" >/dev/null &&
+    "$src/build/bin/movra" render "$cls" -o "$work/$file" --format float "$@" >/dev/null &&
+    cmp "$work/$file" "$root/tmp/anywhere/$file" && echo "$cls: the same samples as the build's"
 }
 # sounds WAV: a peak above 0.05, every sample finite.
 sounds() {
