@@ -25,7 +25,7 @@ for id in selvan korvid; do
   # jalv names its window after the plugin; xwd takes that window alone. The
   # pointer rests mid-screen, outside the window, so no tooltip shows.
   xvfb-run -a -s "-screen 0 2048x1536x24" bash -c "
-    jalv.gtk3 -n -g 'https://movra.invalid/lv2/$id' >/dev/null 2>&1 &
+    jalv.gtk3 -n -g 'urn:movra:lv2:$id' >/dev/null 2>&1 &
     jalv=\$!
     sleep 4
     xwd -silent -name '$id' | xwdtopnm 2>/dev/null | pnmtopng > '$out'

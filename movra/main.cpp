@@ -68,6 +68,8 @@ int main(int argc, char** argv) {
   CLI::App app{"movra: renders the sound of the korvid~ and selvan~ externals to audio files"};
   app.require_subcommand(1);
   app.footer("Run 'movra render --help' for the SOURCE forms.");
+  app.set_version_flag("--version", std::string("movra ") + MOVRA_VERSION,
+                       "print the version and exit");
 
   movra::InfoRequest info;
   CLI::App* infoCmd = app.add_subcommand(
@@ -124,6 +126,10 @@ int main(int argc, char** argv) {
     return exitStatus(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
     return exitStatus(app.exit(e));
+  } catch (const CLI::CallForVersion& e) {
+    // Through stdio, as the rest is printed, so a failed write is seen once.
+    std::printf("%s\n", e.what());
+    return exitStatus(0);
   } catch (const CLI::ParseError& e) {
     return fail(movra::kExitBadInput, parseError(app, e) + " (see movra --help)");
   }

@@ -3,7 +3,10 @@
 #   scripts/setup.sh          what building and the demo need
 #   scripts/setup.sh --test   that, plus what the test configurations need
 #   scripts/setup.sh --web    that, plus what the web page's build needs
+#   scripts/setup.sh --package  that, plus what scripts/package.sh needs
+#                             (--test includes it: the tests build the packages)
 set -euo pipefail
+mode=${1:-}
 
 packages=(
   cmake ninja-build g++ pkg-config   # build
@@ -18,23 +21,31 @@ packages=(
 # The web page: emscripten builds the module; node serves the page and runs
 # the web tests, which drive chromium. node and npm come from Debian where
 # no other install provides the commands.
-if [[ "${1:-}" == "--test" || "${1:-}" == "--web" ]]; then
+if [[ "$mode" == "--test" || "$mode" == "--web" ]]; then
   packages+=(emscripten)
   command -v node >/dev/null || packages+=(nodejs)
 fi
-if [[ "${1:-}" == "--test" ]]; then
+if [[ "$mode" == "--test" || "$mode" == "--package" ]]; then
+  packages+=(
+    supercollider-dev lv2-dev        # the SuperCollider plug-ins and the LV2 bundle
+    debhelper lintian                # the Debian packages and their check
+  )
+fi
+if [[ "$mode" == "--test" ]]; then
+  packages+=(mmdebstrap)             # the clean Debian root the packages are tested in
   command -v npm >/dev/null || packages+=(npm)
   packages+=(
     chromium                         # the web page's tests (headless, driven by puppeteer-core)
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
-    supercollider-dev                # SuperCollider plug-in headers
-    lv2-dev liblilv-dev              # the LV2 plugins and their lilv test host
+    liblilv-dev                      # the LV2 tests' lilv host
     puredata-core                    # the Pure Data tests (the pd program)
     supercollider-server             # scsynth, for the SuperCollider tests
     supercollider-language           # sclang, which compiles the class files in a test
     lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
     qemu-user-static                 # the voices' forms on older x86 processor models
   )
+fi
+if [[ "$mode" == "--test" || "$mode" == "--package" ]]; then
   # The cross builds (presets aarch64 and i386): compilers, qemu-user for the
   # aarch64 tests, and each target's libraries through multiarch, among them
   # those its pd needs (the pd itself is unpacked below).

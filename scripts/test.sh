@@ -12,6 +12,10 @@
 #   tsan      build/tsan      clang, ThreadSanitizer
 #   fuzz      build/fuzz      clang, the libFuzzer targets, each run for a bounded
 #                             time over its committed seed corpus
+#   packages  build/packages  scripts/package.sh: the Debian and deken packages,
+#                             lintian; tests/packaging/run.sh installs them in a
+#                             clean Debian 12 root (build/package-test) and plays
+#                             both voices in Pd, lilv and scsynth from there
 # MOVRA_FUZZ_SECONDS sets the time per fuzz target (default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,7 +63,11 @@ if ((fuzz_seconds > 0)); then
   bash tests/fuzz/run.sh build/fuzz "$fuzz_seconds"
 fi
 
+echo "== configuration: packages"
+MOVRA_JOBS=$jobs bash scripts/package.sh
+bash tests/packaging/run.sh
+
 # One closing line for the whole run (a failure stops the script before it).
-configurations=7
-((fuzz_seconds > 0)) && configurations=8
+configurations=8
+((fuzz_seconds > 0)) && configurations=9
 echo "configurations: ${configurations} passed, 0 failed"

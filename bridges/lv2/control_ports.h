@@ -12,8 +12,9 @@
 
 namespace movra_lv2 {
 
-// Every plugin's URI is this base followed by its id.
-inline constexpr const char* kUriBase = "https://movra.invalid/lv2/";
+// Every plugin's URI is this base followed by its id. Hosts save it in every
+// session: it never changes (docs/lv2.md says why it is a URN).
+inline constexpr const char* kUriBase = "urn:movra:lv2:";
 inline constexpr const char* kBinary = "movra_lv2.so";
 
 enum class PortKind { kControlIn, kCvIn, kAudioOut, kMidiIn };

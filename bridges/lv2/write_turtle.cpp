@@ -1,7 +1,9 @@
 // Writes the bundle's Turtle files: manifest.ttl and one file per plugin,
 // from the port tables and the voices' tables, for the voices of the list
-// it is built with: every voice's control plugin, then its CV variant.
-//   movra_lv2_turtle <bundle directory>
+// it is built with: every voice's control plugin, then its CV variant, with
+// the plugins' version (lv2:minorVersion and lv2:microVersion, in the
+// manifest).
+//   movra_lv2_turtle <bundle directory> <minor version> <micro version>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -169,11 +171,16 @@ std::vector<Entry> entries(movra::VoiceList<Voices...>, std::list<std::vector<st
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: movra_lv2_turtle <bundle directory>\n";
+  const auto isNumber = [](const char* s) {
+    return *s && std::string(s).find_first_not_of("0123456789") == std::string::npos;
+  };
+  if (argc != 4 || !isNumber(argv[2]) || !isNumber(argv[3])) {
+    std::cerr << "usage: movra_lv2_turtle <bundle directory> <minor version> <micro version>\n";
     return 2;
   }
   const std::string dir = argv[1];
+  const std::string version = std::string("  lv2:minorVersion ") + argv[2] +
+                              " ;\n  lv2:microVersion " + argv[3] + " ;\n";
   std::list<std::vector<std::string>> texts;
   std::list<std::string> names;
   const std::vector<Entry> all = entries(movra::Voices{}, texts, names);
@@ -181,8 +188,8 @@ int main(int argc, char** argv) {
   std::string manifest = std::string(kPrefixes);
   for (const Entry& e : all) {
     manifest += std::string("<") + movra_lv2::kUriBase + e.plugin.id + ">\n  a lv2:Plugin ;\n" +
-                "  lv2:binary <" + movra_lv2::kBinary + "> ;\n  rdfs:seeAlso <" + e.plugin.id +
-                ".ttl> .\n\n";
+                "  lv2:binary <" + movra_lv2::kBinary + "> ;\n" + version + "  rdfs:seeAlso <" +
+                e.plugin.id + ".ttl> .\n\n";
     std::ostringstream text;
     writePlugin(text, e.plugin, e.ports);
     if (!writeFile(dir + "/" + e.plugin.id + ".ttl", text.str())) {

@@ -122,6 +122,26 @@ TEST_F(Lv2Metadata, FourPluginsKorvidAnInstrument) {
   }
 }
 
+// Hosts save a plugin's URI in every session, so it is fixed for good; the
+// manifest gives each plugin the project's version, lv2:minorVersion 100 x
+// major + minor and lv2:microVersion the patch number, each once.
+TEST_F(Lv2Metadata, FixedUrisAndTheProjectsVersion) {
+  EXPECT_STREQ(movra_lv2::kUriBase, "urn:movra:lv2:");
+  const int minor = 100 * MOVRA_VERSION_MAJOR + MOVRA_VERSION_MINOR;
+  for (const char* id : kIds) {
+    SCOPED_TRACE(id);
+    ASSERT_NE(host.plugin(id), nullptr);
+    Node subject(world(), movra_lv2::kUriBase + std::string(id));
+    std::vector<int> minors, micros;
+    each(subject.get(), std::string(kLv2) + "minorVersion",
+         [&](const LilvNode* v) { minors.push_back(lilv_node_as_int(v)); });
+    each(subject.get(), std::string(kLv2) + "microVersion",
+         [&](const LilvNode* v) { micros.push_back(lilv_node_as_int(v)); });
+    EXPECT_EQ(minors, std::vector<int>{minor});
+    EXPECT_EQ(micros, std::vector<int>{MOVRA_VERSION_PATCH});
+  }
+}
+
 // Port numbers 0..n-1 each once, one symbol per port and no symbol twice,
 // every default, scale point and range in order.
 TEST_F(Lv2Metadata, PortsConsecutiveUniqueAndInRange) {

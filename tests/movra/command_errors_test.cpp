@@ -216,6 +216,7 @@ TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
       {"info", {"info", "korvid~"}},
       {"render summary", {"render", "selvan~", "--samples", "10", "-o", dir / "out.wav"}},
       {"help", {"render", "--help"}},
+      {"version", {"--version"}},
   };
   for (const auto& c : cases) {
     const CommandResult r = runMovra(c.args, 0, "/dev/full");
@@ -255,6 +256,14 @@ TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
   EXPECT_EQ(help.status, 0);
   for (const char* part : {"1 to 192000", "1 to 16384", "at most 3600", "T:V,T:V", "@FILE"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
+}
+
+// The project's one version, alone on its line, before any command.
+TEST(MovraErrors, VersionIsTheProjectsAndNeedsNoCommand) {
+  const CommandResult r = runMovra({"--version"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, std::string("movra ") + MOVRA_PROJECT_VERSION + "\n");
+  EXPECT_EQ(r.err, "");
 }
 
 // The folders an unknown class was looked for in, each named once, whether or

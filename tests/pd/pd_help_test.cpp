@@ -63,11 +63,15 @@ std::string patchText(const std::string& text) {
   return out;
 }
 
-// The comment line of one inlet, as written in the help patch.
+// The comment line of one inlet, as written in the help patch: the text,
+// then the record's end or the comment's width (", f N").
 std::string inletLine(const movra::InletInfo& inlet) {
   return patchText(std::to_string(inlet.index) + " " + inlet.symbol + ": " + inlet.meaning + " (" +
-                   inlet.unit + ")") +
-         ";";
+                   inlet.unit + ")");
+}
+bool holdsLine(const std::string& patch, const std::string& line) {
+  return patch.find(line + ";") != std::string::npos ||
+         patch.find(line + ", f ") != std::string::npos;
 }
 
 class PdHelp : public testing::TestWithParam<HelpCase> {
@@ -83,7 +87,7 @@ TEST_P(PdHelp, NamesEveryInletWithItsMeaningAndUnit) {
   ASSERT_FALSE(patch.empty()) << helpPath(GetParam()) << " is missing";
   for (int k = 0; k < GetParam().count; ++k) {
     const std::string line = inletLine(GetParam().inlets[k]);
-    EXPECT_NE(patch.find(line), std::string::npos) << "no line \"" << line << "\"";
+    EXPECT_TRUE(holdsLine(patch, line)) << "no line \"" << line << "\"";
   }
   EXPECT_NE(patch.find("docs/puredata.md"), std::string::npos) << "no pointer to more";
 }
@@ -124,23 +128,35 @@ TEST_P(PdHelp, OpensBesideTheExternalWithoutAConsoleError) {
 // The object number of the last object of each class named in `classes` (-1
 // where there is none), and the number of objects. Objects are numbered in
 // the order of their records; canvas records, [declare]'s own record, coords
-// and connections are not objects.
+// and connections are not objects, and a subpatch is one object, numbered
+// where it is restored, whatever it holds.
 struct PatchObjects {
   std::vector<int> last;
   int count = 0;
 };
 PatchObjects numberObjects(const std::string& patch, const std::vector<std::string>& classes) {
   PatchObjects found{std::vector<int>(classes.size(), -1), 0};
+  int depth = 0;
   for (std::size_t at = 0; at < patch.size();) {
     std::size_t end = patch.find(";\n", at);
     if (end == std::string::npos) end = patch.size();
     const std::string record = patch.substr(at, end - at);
     at = end + 2;
+    if (record.rfind("#N canvas", 0) == 0) {
+      ++depth;
+      continue;
+    }
+    if (depth > 1) {
+      if (record.rfind("#X restore", 0) == 0 && --depth == 1) ++found.count;
+      continue;
+    }
     if (record.rfind("#N ", 0) == 0 || record.rfind("#X connect", 0) == 0 ||
         record.rfind("#X declare", 0) == 0 || record.rfind("#X coords", 0) == 0)
       continue;
     if (record.rfind("#X obj", 0) == 0 && record.size() > 8) {
-      const std::string last = record.substr(record.rfind(' ') + 1);
+      // The last word, before the box's width (", f N") where one is set.
+      const std::string text = record.substr(0, record.rfind(", f "));
+      const std::string last = text.substr(text.rfind(' ') + 1);
       for (std::size_t k = 0; k < classes.size(); ++k)
         if (last == classes[k]) found.last[k] = found.count;
     }
