@@ -1,0 +1,342 @@
+// korvid~'s two envelopes: the position x = elapsed count / duration over
+// 0 .. 100, and each envelope's value read from the table its selector picks
+// at x, interpolated between two entries. Included once per instruction set
+// by korvid_kernels.cpp. EnvelopesAt takes one of four paths per vector of
+// samples, every one a function of the lanes that the one-lane tag
+// instantiates as well:
+//
+// | path    | where                                               | values from           |
+// |---------|-----------------------------------------------------|-----------------------|
+// | settled | both selectors, the elapsed counts and the duration | the chunk's survey,   |
+// |         | keep their bits over the chunk (a note past its end)| once for the chunk    |
+// | linear  | no reset, counters in closed form from the chunk's  | counts from the first |
+// |         | first sample, both selectors held                   | sample, no clamp      |
+// | known   | both selectors keep their bits over the chunk       | the chunk's tables    |
+// | picked  | anything else, and every call of one sample         | a table per vector    |
+// |         |                                                     | or lane by lane       |
+
+// Per-target include guard: toggled once per target by foreach_target.h.
+#if defined(KORVID_ENVELOPES_INL_H_) == defined(HWY_TARGET_TOGGLE)
+#ifdef KORVID_ENVELOPES_INL_H_
+#undef KORVID_ENVELOPES_INL_H_
+#else
+#define KORVID_ENVELOPES_INL_H_
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+#include "contracts/phase_step-inl.h"
+#include "contracts/same_bits-inl.h"
+#include "hwy/highway.h"
+#include "korvid.h"
+#include "korvid_arithmetic.h"
+#include "korvid_counters-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace korvid {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+using movra::HWY_NAMESPACE::ExactFloor;
+
+// The note counters of a call or chunk, and what the survey of a chunk of
+// more than one sample finds: the table each selector picks, null where the
+// selector's bits change within the chunk; whether the chunk is settled,
+// every sample then having the envelope values ampEnvelope and
+// indexEnvelope; and whether any sample of a linear chunk reaches the
+// envelopes' last position (reachesEnd).
+template <int kCapacity>
+struct Counters : NoteCounters<kCapacity> {
+  const float* ampTable;
+  const float* indexTable;
+  bool settled, reachesEnd;
+  float ampEnvelope, indexEnvelope;
+};
+
+// Index n of the envelope table ftbl<n> that selectors v pick: v in 0..7,
+// compared exactly, picks 8 - v; everything else, NaN included, picks 0.
+// v + 2^23 holds in its low bits the whole number nearest v wherever v lies
+// in 0 .. 2^23, and v is that number where the sum less 2^23 equals v (-0
+// does, and so does any subnormal read as zero, which picks ftbl8). Every
+// other v, NaN included, leaves a number outside 0..7 or fails the
+// comparison.
+template <class D>
+HWY_INLINE Ints<D> TableIndex(D d, Floats<D> v) {
+  const hn::RebindToSigned<D> di;
+  const auto bias = hn::Set(d, 8388608.0f);
+  const auto biased = hn::Add(v, bias);
+  const auto whole = hn::Sub(hn::BitCast(di, biased), hn::Set(di, 0x4B000000));
+  const auto inRange = hn::Eq(hn::And(whole, hn::Set(di, ~7)), hn::Zero(di));
+  const auto exact = hn::RebindMask(di, hn::Eq(hn::Sub(biased, bias), v));
+  return hn::IfThenElseZero(hn::And(inRange, exact), hn::Sub(hn::Set(di, 8), whole));
+}
+
+// The table that the first lane of selectors v picks.
+template <class D>
+HWY_INLINE const float* TableOf(D d, Floats<D> v) {
+  return arithmetic::kEnvelopeTables[hn::GetLane(TableIndex(d, v))];
+}
+
+// Whether every lane of v has the bits of its first lane.
+template <class D>
+HWY_INLINE bool Uniform(D d, Floats<D> v) {
+  if constexpr (hn::MaxLanes(D()) == 1) return true;
+  const hn::RebindToSigned<D> di;
+  return hn::AllTrue(
+      di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, hn::GetLane(v)))));
+}
+
+// Whether the lanes' entries all lie within one vector from the first
+// lane's (first), offset holding each lane's distance from it. Entries
+// first .. first + n are then all in the store, first being at most 99.
+template <class D>
+HWY_INLINE bool Near(D d, Ints<D> entry, int& first, Ints<D>& offset) {
+  const hn::RebindToSigned<D> di;
+  const hn::RebindToUnsigned<D> du;
+  const int n = static_cast<int>(hn::Lanes(d));
+  first = hn::GetLane(entry);
+  offset = hn::Sub(entry, hn::Set(di, first));
+  return n <= kEnvelopeStride - kEnvelopeSize + 1 &&
+         hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
+}
+
+// Entries e and e + 1 of one table for every lane: on one lane read
+// directly; where the lanes are near, from two vectors of the table and the
+// lanes picked from them; otherwise pair by pair.
+template <class D>
+HWY_INLINE void TableEntries(D d, const float* table, Ints<D> entry, bool near, int first,
+                             Ints<D> offset, Floats<D>& lo, Floats<D>& hi) {
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    const float* p = table + first;
+    lo = hn::Set(d, p[0]);
+    hi = hn::Set(d, p[1]);
+  } else if (HWY_LIKELY(near)) {
+    const auto rel = hn::IndicesFromVec(d, offset);
+    lo = hn::TableLookupLanes(hn::LoadU(d, table + first), rel);
+    hi = hn::TableLookupLanes(hn::LoadU(d, table + first + 1), rel);
+  } else {
+    movra::HWY_NAMESPACE::TablePairs(d, table, entry, lo, hi);
+  }
+}
+
+// Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
+template <class D>
+HWY_INLINE void LaneEntries(D d, Ints<D> table, Ints<D> entry, Floats<D>& lo, Floats<D>& hi) {
+  const hn::RebindToSigned<D> di;
+  constexpr size_t kMax = hn::MaxLanes(D());
+  HWY_ALIGN int32_t t[kMax], e[kMax];
+  HWY_ALIGN float l[kMax], h[kMax];
+  hn::Store(table, di, t);
+  hn::Store(entry, di, e);
+  for (size_t k = 0; k < hn::Lanes(d); ++k) {
+    const float* p = arithmetic::kEnvelopeTables[t[k]] + e[k];
+    l[k] = p[0];
+    h[k] = p[1];
+  }
+  lo = hn::Load(d, l);
+  hi = hn::Load(d, h);
+}
+
+// Entries e and e + 1 of the tables that selectors sel pick: one table read
+// as a whole where all lanes pick it, otherwise lane by lane.
+template <class D>
+HWY_INLINE void PickedEntries(D d, Floats<D> sel, Ints<D> entry, bool near, int first,
+                              Ints<D> offset, Floats<D>& lo, Floats<D>& hi) {
+  if (HWY_LIKELY(Uniform(d, sel))) {
+    TableEntries(d, TableOf(d, sel), entry, near, first, offset, lo, hi);
+  } else {
+    LaneEntries(d, TableIndex(d, sel), entry, lo, hi);
+  }
+}
+
+// Entries 0, 1 of p where atFirst, entries 1, 2 elsewhere. p[2] lies in
+// the store wherever p is at most entry 99.
+template <class D>
+HWY_INLINE void NeighbourEntries(D d, const float* p, hn::Mask<D> atFirst, Floats<D>& lo,
+                                 Floats<D>& hi) {
+  const auto e1 = hn::Set(d, p[1]);
+  lo = hn::IfThenElse(atFirst, hn::Set(d, p[0]), e1);
+  hi = hn::IfThenElse(atFirst, e1, hn::Set(d, p[2]));
+}
+
+// The whole part k of a position pos (-0 or in 0 .. 100) and its two
+// weights. k = trunc(pos) = floor(pos), read from the bits of floor(pos) +
+// 2^23 (exact), cheaper than a conversion that guards against overflow.
+template <class D>
+HWY_INLINE Ints<D> Split(D d, Floats<D> pos, Floats<D>& w0, Floats<D>& w1) {
+  const hn::RebindToSigned<D> di;
+  const auto fl = ExactFloor(d, pos);
+  w1 = hn::Sub(pos, fl);
+  w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
+  return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+}
+
+// The envelope position of the lanes' elapsed counts and durations, in
+// -0 .. 100: 0 for a negative position; a duration of 0, a negative one or
+// NaN can give a position beyond 100 or NaN, both taken as 100. p * 100 has
+// p's sign (or is NaN), so the position is the scaled one held to 0 .. 100
+// by a minimum and a maximum, each of which gives its second operand
+// wherever the comparison fails (NaN included) on every target: x86's, the
+// ones that take NaN for a missing number, and the portable ones. Where the
+// position is a zero its sign may differ from one target to another, which
+// changes neither the whole part nor the weights.
+template <class D>
+HWY_INLINE Floats<D> Position(D d, Floats<D> elapsed, Floats<D> duration) {
+  const auto hundred = hn::Set(d, 100.0f);
+  const auto scaled = hn::Mul(hn::Div(elapsed, duration), hundred);
+  return hn::Max(hn::Min(scaled, hundred), hn::Zero(d));
+}
+
+// Whether any lane reads entry 100: position 100 (k = 100) reads it alone,
+// as the second of the pair 99, 100, so no entry beyond 100 takes part.
+template <class D>
+HWY_INLINE bool AnyAtEnd(D /*d*/, Ints<D> k) {
+  const hn::RebindToSigned<D> di;
+  return !hn::AllFalse(di, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+}
+
+// The values ea, eb of the two envelopes at whole parts k and weights w0,
+// w1, from entries(entry, aLo, aHi, bLo, bHi), which reads each envelope's
+// entries entry and entry + 1. Where mayEnd, any lane may read entry 100.
+template <class D, class Entries>
+HWY_INLINE void Interpolated(D d, Ints<D> k, Floats<D> w0, Floats<D> w1, bool mayEnd,
+                             Entries entries, Floats<D>& ea, Floats<D>& eb) {
+  Floats<D> aLo, aHi, bLo, bHi;
+  if (HWY_UNLIKELY(mayEnd && AnyAtEnd(d, k))) {
+    const hn::RebindToSigned<D> di;
+    const auto last = hn::Set(di, kEnvelopeSize - 2);
+    const auto atEnd = hn::RebindMask(d, hn::Gt(k, last));
+    entries(hn::Min(k, last), aLo, aHi, bLo, bHi);
+    ea = hn::IfThenElse(atEnd, hn::Mul(w0, aHi), hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi)));
+    eb = hn::IfThenElse(atEnd, hn::Mul(w0, bHi), hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi)));
+  } else {
+    entries(k, aLo, aHi, bLo, bHi);
+    ea = hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi));
+    eb = hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi));
+  }
+}
+
+// The known path: the envelopes of tables a and b at the lanes' elapsed
+// counts and durations.
+template <class D>
+HWY_INLINE void KnownEnvelopes(D d, Floats<D> elapsed, Floats<D> duration, const float* a,
+                               const float* b, Floats<D>& ea, Floats<D>& eb) {
+  Floats<D> w0, w1;
+  const auto k = Split(d, Position(d, elapsed, duration), w0, w1);
+  Interpolated(d, k, w0, w1, true, [&](Ints<D> entry, auto& aLo, auto& aHi, auto& bLo, auto& bHi) {
+    Ints<D> offset;
+    int first;
+    const bool near = Near(d, entry, first, offset);
+    TableEntries(d, a, entry, near, first, offset, aLo, aHi);
+    TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+  }, ea, eb);
+}
+
+// The picked path: the envelopes of samples j.. at their elapsed counts,
+// from the tables their selectors pick.
+template <class D>
+HWY_INLINE void PickedEnvelopes(D d, const Inputs& x, int j, const float* elapsed, Floats<D>& ea,
+                                Floats<D>& eb) {
+  Floats<D> w0, w1;
+  const auto k = Split(d, Position(d, hn::LoadU(d, elapsed), x.at(d, kDuration, j)), w0, w1);
+  Interpolated(d, k, w0, w1, true, [&](Ints<D> entry, auto& aLo, auto& aHi, auto& bLo, auto& bHi) {
+    Ints<D> offset;
+    int first;
+    const bool near = Near(d, entry, first, offset);
+    PickedEntries(d, x.at(d, kAmpSelector, j), entry, near, first, offset, aLo, aHi);
+    PickedEntries(d, x.at(d, kIndexSelector, j), entry, near, first, offset, bLo, bHi);
+  }, ea, eb);
+}
+
+// The linear path: the envelopes of a linear chunk's samples, step holding
+// i + 1. Every elapsed count lies in 1 .. D and D is finite from 1 on, so
+// the position lies in 0 .. 100 as it is, and below 100 unless reachesEnd.
+template <class D, class C>
+HWY_INLINE void LinearEnvelopes(D d, const C& c, Ints<D> step, Floats<D>& ea, Floats<D>& eb) {
+  const auto elapsed = CappedCounts(d, c.e0, c.duration, step);
+  const auto pos = hn::Mul(hn::Div(elapsed, hn::Set(d, c.duration)), hn::Set(d, 100.0f));
+  Floats<D> w0, w1;
+  const auto k = Split(d, pos, w0, w1);
+  Interpolated(d, k, w0, w1, c.reachesEnd,
+               [&](Ints<D> entry, auto& aLo, auto& aHi, auto& bLo, auto& bHi) {
+                 const hn::RebindToSigned<D> di;
+                 const hn::RebindToUnsigned<D> du;
+                 Ints<D> offset;
+                 int first;
+                 const bool near = Near(d, entry, first, offset);
+                 if (hn::MaxLanes(D()) > 1 &&
+                     HWY_LIKELY(hn::AllTrue(
+                         du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
+                   // Every lane reads entries first, first + 1 or first + 1,
+                   // first + 2 (durations of about 100 * (lanes - 1) samples
+                   // and more): picked from broadcasts, cheaper than the
+                   // permutes of lanes further apart.
+                   const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
+                   NeighbourEntries(d, c.ampTable + first, atFirst, aLo, aHi);
+                   NeighbourEntries(d, c.indexTable + first, atFirst, bLo, bHi);
+                 } else {
+                   TableEntries(d, c.ampTable, entry, near, first, offset, aLo, aHi);
+                   TableEntries(d, c.indexTable, entry, near, first, offset, bLo, bHi);
+                 }
+               },
+               ea, eb);
+}
+
+// The chunk's tables and, where settled, its envelope values, from the
+// known path on one lane. In closed form the durations all have D's bits
+// and the elapsed counts rise to D and stay there, so they keep their bits
+// exactly where the first is D.
+template <int kCapacity>
+HWY_INLINE void Survey(const Inputs& x, int start, int len, Counters<kCapacity>& c) {
+  const hn::CappedTag<float, 1> d1;
+  const float* duration = x.in[kDuration] + start;
+  c.ampTable = c.scan.ampHeld ? TableOf(d1, x.at(d1, kAmpSelector, start)) : nullptr;
+  c.indexTable = c.scan.indexHeld ? TableOf(d1, x.at(d1, kIndexSelector, start)) : nullptr;
+  if (c.linear) {
+    // The positions rise with the elapsed counts, so the last is the
+    // largest.
+    c.reachesEnd = !((CappedCount(c.e0, c.duration, len) / c.duration) * 100.0f < 100.0f);
+  }
+  const float elapsed0 = c.linear ? CappedCount(c.e0, c.duration, 1) : c.elapsed[0];
+  c.settled = c.ampTable && c.indexTable &&
+              (c.closed ? movra::HWY_NAMESPACE::SameBits(elapsed0, duration[0])
+                        : movra::HWY_NAMESPACE::SameBitsThroughout(c.elapsed, len) &&
+                              c.scan.durationHeld);
+  if (!c.settled) return;
+  Floats<decltype(d1)> ea, eb;
+  KnownEnvelopes(d1, hn::Set(d1, elapsed0), hn::Set(d1, duration[0]), c.ampTable, c.indexTable,
+                 ea, eb);
+  c.ampEnvelope = hn::GetLane(ea);
+  c.indexEnvelope = hn::GetLane(eb);
+}
+
+// The envelope values of samples j.. (i in the chunk, step holding i + 1),
+// by the path that applies (see the table above).
+template <class D, class C>
+HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& c, int i, Ints<D> step,
+                            Floats<D>& ea, Floats<D>& eb) {
+  if constexpr (C::kSurveyed) {
+    if (c.settled) {
+      ea = hn::Set(d, c.ampEnvelope);
+      eb = hn::Set(d, c.indexEnvelope);
+      return;
+    }
+    if (c.linear) {
+      LinearEnvelopes(d, c, step, ea, eb);
+      return;
+    }
+    if (c.ampTable && c.indexTable) {
+      KnownEnvelopes(d, hn::LoadU(d, c.elapsed + i), x.at(d, kDuration, j), c.ampTable,
+                     c.indexTable, ea, eb);
+      return;
+    }
+  }
+  (void)step;
+  PickedEnvelopes(d, x, j, c.elapsed + i, ea, eb);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace korvid
+HWY_AFTER_NAMESPACE();
+
+#endif  // KORVID_ENVELOPES_INL_H_
