@@ -25,6 +25,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "contracts/phase_step-inl.h"
 #include "contracts/same_bits-inl.h"
@@ -53,28 +55,25 @@ struct Counters : NoteCounters<kCapacity> {
   float ampEnvelope, indexEnvelope;
 };
 
-// Index n of the envelope table ftbl<n> that selectors v pick: v in 0..7,
-// compared exactly, picks 8 - v; everything else, NaN included, picks 0.
-// v + 2^23 holds in its low bits the whole number nearest v wherever v lies
-// in 0 .. 2^23, and v is that number where the sum less 2^23 equals v (-0
-// does, and so does any subnormal read as zero, which picks ftbl8). Every
-// other v, NaN included, leaves a number outside 0..7 or fails the
-// comparison.
-template <class D>
-HWY_INLINE Ints<D> TableIndex(D d, Floats<D> v) {
-  const hn::RebindToSigned<D> di;
-  const auto bias = hn::Set(d, 8388608.0f);
-  const auto biased = hn::Add(v, bias);
-  const auto whole = hn::Sub(hn::BitCast(di, biased), hn::Set(di, 0x4B000000));
-  const auto inRange = hn::Eq(hn::And(whole, hn::Set(di, ~7)), hn::Zero(di));
-  const auto exact = hn::RebindMask(di, hn::Eq(hn::Sub(biased, bias), v));
-  return hn::IfThenElseZero(hn::And(inRange, exact), hn::Sub(hn::Set(di, 8), whole));
-}
-
-// The table that the first lane of selectors v picks.
-template <class D>
-HWY_INLINE const float* TableOf(D d, Floats<D> v) {
-  return arithmetic::kEnvelopeTables[hn::GetLane(TableIndex(d, v))];
+// The envelope table that a selector v picks: v in 0..7, compared exactly,
+// picks ftbl<8 - v>; everything else, NaN included, picks ftbl0. v + 2^23
+// holds in its low bits the whole number nearest v wherever v lies in 0 ..
+// 2^23, and v is that number where the sum less 2^23 equals v (-0 does, and
+// so does any subnormal read as zero, which picks ftbl8). Every other v, NaN
+// included, leaves a number outside 0..7 or fails the comparison. Lanes
+// whose selectors differ pick their tables one by one (LaneEntries), a
+// vector whose lanes agree picks once: there is no lane form of this pick.
+HWY_INLINE const float* TableOf(float v) {
+  const float biased = v + 8388608.0f;
+  uint32_t bits;
+  std::memcpy(&bits, &biased, sizeof bits);
+  const uint32_t whole = bits - 0x4B000000u;
+  if (HWY_LIKELY(whole < 8u && biased - 8388608.0f == v)) {
+    // Counted down from the last table: the index is whole's negation.
+    const float* const* last = arithmetic::kEnvelopeTables + (kEnvelopeCount - 1);
+    return last[-static_cast<intptr_t>(whole)];
+  }
+  return arithmetic::kEnvelopeTables[0];
 }
 
 // Whether every lane of v has the bits of its first lane.
@@ -86,30 +85,51 @@ HWY_INLINE bool Uniform(D d, Floats<D> v) {
       di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, hn::GetLane(v)))));
 }
 
+// The entry (the first of the pair) that each lane reads: lanes of ints,
+// and on one lane a plain integer, so that the one-lane path from the
+// position to the entries' address stays in integer registers.
+template <class D>
+using Index = std::conditional_t<hn::MaxLanes(D()) == 1, intptr_t, Ints<D>>;
+
+// The lanes of an index.
+template <class D>
+HWY_INLINE Ints<D> IndexLanes(D /*d*/, Index<D> k) {
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    return hn::Set(hn::RebindToSigned<D>(), static_cast<int32_t>(k));
+  } else {
+    return k;
+  }
+}
+
 // Whether the lanes' entries all lie within one vector from the first
 // lane's (first), offset holding each lane's distance from it. Entries
 // first .. first + n are then all in the store, first being at most 99.
 template <class D>
-HWY_INLINE bool Near(D d, Ints<D> entry, int& first, Ints<D>& offset) {
+HWY_INLINE bool Near(D d, Index<D> entry, intptr_t& first, Ints<D>& offset) {
   const hn::RebindToSigned<D> di;
-  const hn::RebindToUnsigned<D> du;
-  const int n = static_cast<int>(hn::Lanes(d));
-  first = hn::GetLane(entry);
-  offset = hn::Sub(entry, hn::Set(di, first));
-  return n <= kEnvelopeStride - kEnvelopeSize + 1 &&
-         hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    first = entry;
+    offset = hn::Zero(di);
+    return true;
+  } else {
+    const hn::RebindToUnsigned<D> du;
+    const int n = static_cast<int>(hn::Lanes(d));
+    first = hn::GetLane(entry);
+    offset = hn::Sub(entry, hn::Set(di, static_cast<int32_t>(first)));
+    return n <= kEnvelopeStride - kEnvelopeSize + 1 &&
+           hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
+  }
 }
 
 // Entries e and e + 1 of one table for every lane: on one lane read
 // directly; where the lanes are near, from two vectors of the table and the
 // lanes picked from them; otherwise pair by pair.
 template <class D>
-HWY_INLINE void TableEntries(D d, const float* table, Ints<D> entry, bool near, int first,
+HWY_INLINE void TableEntries(D d, const float* table, Index<D> entry, bool near, intptr_t first,
                              Ints<D> offset, Floats<D>& lo, Floats<D>& hi) {
   if constexpr (hn::MaxLanes(D()) == 1) {
-    const float* p = table + first;
-    lo = hn::Set(d, p[0]);
-    hi = hn::Set(d, p[1]);
+    lo = hn::Set(d, table[first]);
+    hi = hn::Set(d, table[first + 1]);
   } else if (HWY_LIKELY(near)) {
     const auto rel = hn::IndicesFromVec(d, offset);
     lo = hn::TableLookupLanes(hn::LoadU(d, table + first), rel);
@@ -119,17 +139,19 @@ HWY_INLINE void TableEntries(D d, const float* table, Ints<D> entry, bool near, 
   }
 }
 
-// Entries e and e + 1 of the envelope tables the lanes pick, lane by lane.
+// Entries e and e + 1 of the envelope tables that selectors sel pick, lane
+// by lane.
 template <class D>
-HWY_INLINE void LaneEntries(D d, Ints<D> table, Ints<D> entry, Floats<D>& lo, Floats<D>& hi) {
+HWY_INLINE void LaneEntries(D d, Floats<D> sel, Index<D> entry, Floats<D>& lo, Floats<D>& hi) {
   const hn::RebindToSigned<D> di;
   constexpr size_t kMax = hn::MaxLanes(D());
-  HWY_ALIGN int32_t t[kMax], e[kMax];
+  HWY_ALIGN float t[kMax];
+  HWY_ALIGN int32_t e[kMax];
   HWY_ALIGN float l[kMax], h[kMax];
-  hn::Store(table, di, t);
-  hn::Store(entry, di, e);
+  hn::Store(sel, d, t);
+  hn::Store(IndexLanes(d, entry), di, e);
   for (size_t k = 0; k < hn::Lanes(d); ++k) {
-    const float* p = arithmetic::kEnvelopeTables[t[k]] + e[k];
+    const float* p = TableOf(t[k]) + e[k];
     l[k] = p[0];
     h[k] = p[1];
   }
@@ -140,12 +162,12 @@ HWY_INLINE void LaneEntries(D d, Ints<D> table, Ints<D> entry, Floats<D>& lo, Fl
 // Entries e and e + 1 of the tables that selectors sel pick: one table read
 // as a whole where all lanes pick it, otherwise lane by lane.
 template <class D>
-HWY_INLINE void PickedEntries(D d, Floats<D> sel, Ints<D> entry, bool near, int first,
+HWY_INLINE void PickedEntries(D d, Floats<D> sel, Index<D> entry, bool near, intptr_t first,
                               Ints<D> offset, Floats<D>& lo, Floats<D>& hi) {
   if (HWY_LIKELY(Uniform(d, sel))) {
-    TableEntries(d, TableOf(d, sel), entry, near, first, offset, lo, hi);
+    TableEntries(d, TableOf(hn::GetLane(sel)), entry, near, first, offset, lo, hi);
   } else {
-    LaneEntries(d, TableIndex(d, sel), entry, lo, hi);
+    LaneEntries(d, sel, entry, lo, hi);
   }
 }
 
@@ -160,15 +182,21 @@ HWY_INLINE void NeighbourEntries(D d, const float* p, hn::Mask<D> atFirst, Float
 }
 
 // The whole part k of a position pos (-0 or in 0 .. 100) and its two
-// weights. k = trunc(pos) = floor(pos), read from the bits of floor(pos) +
-// 2^23 (exact), cheaper than a conversion that guards against overflow.
+// weights. k = trunc(pos) = floor(pos): on vectors read from the bits of
+// floor(pos) + 2^23 (exact), cheaper than a conversion that guards against
+// overflow; on one lane by the scalar conversion.
 template <class D>
-HWY_INLINE Ints<D> Split(D d, Floats<D> pos, Floats<D>& w0, Floats<D>& w1) {
+HWY_INLINE Index<D> Split(D d, Floats<D> pos, Floats<D>& w0, Floats<D>& w1) {
   const hn::RebindToSigned<D> di;
   const auto fl = ExactFloor(d, pos);
   w1 = hn::Sub(pos, fl);
   w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
-  return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    return static_cast<intptr_t>(hn::GetLane(pos));
+  } else {
+    return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))),
+                   hn::Set(di, 0x4B000000));
+  }
 }
 
 // The envelope position of the lanes' elapsed counts and durations, in
@@ -190,31 +218,100 @@ HWY_INLINE Floats<D> Position(D d, Floats<D> elapsed, Floats<D> duration) {
 // Whether any lane reads entry 100: position 100 (k = 100) reads it alone,
 // as the second of the pair 99, 100, so no entry beyond 100 takes part.
 template <class D>
-HWY_INLINE bool AnyAtEnd(D /*d*/, Ints<D> k) {
-  const hn::RebindToSigned<D> di;
-  return !hn::AllFalse(di, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+HWY_INLINE bool AnyAtEnd(D /*d*/, Index<D> k) {
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    return k > kEnvelopeSize - 2;
+  } else {
+    const hn::RebindToSigned<D> di;
+    return !hn::AllFalse(di, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
+  }
 }
 
 // The values ea, eb of the two envelopes at whole parts k and weights w0,
-// w1, from entries(entry, aLo, aHi, bLo, bHi), which reads each envelope's
-// entries entry and entry + 1. Where mayEnd, any lane may read entry 100.
-template <class D, class Entries>
-HWY_INLINE void Interpolated(D d, Ints<D> k, Floats<D> w0, Floats<D> w1, bool mayEnd,
-                             Entries entries, Floats<D>& ea, Floats<D>& eb) {
+// w1, from pairs(d, entry, aLo, aHi, bLo, bHi), which reads each
+// envelope's entries entry and entry + 1. Where mayEnd and any lane reads
+// entry 100, every lane reads the pair of k held to 99 and a lane at 100
+// takes its second entry alone.
+template <class D, class Pairs>
+HWY_INLINE void Interpolated(D d, Index<D> k, Floats<D> w0, Floats<D> w1, bool mayEnd,
+                             const Pairs& pairs, Floats<D>& ea, Floats<D>& eb) {
   Floats<D> aLo, aHi, bLo, bHi;
   if (HWY_UNLIKELY(mayEnd && AnyAtEnd(d, k))) {
     const hn::RebindToSigned<D> di;
     const auto last = hn::Set(di, kEnvelopeSize - 2);
-    const auto atEnd = hn::RebindMask(d, hn::Gt(k, last));
-    entries(hn::Min(k, last), aLo, aHi, bLo, bHi);
+    const auto lanes = IndexLanes(d, k);
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      pairs(d, Index<D>{kEnvelopeSize - 2}, aLo, aHi, bLo, bHi);
+    } else {
+      pairs(d, hn::Min(lanes, last), aLo, aHi, bLo, bHi);
+    }
+    const auto atEnd = hn::RebindMask(d, hn::Gt(lanes, last));
     ea = hn::IfThenElse(atEnd, hn::Mul(w0, aHi), hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi)));
     eb = hn::IfThenElse(atEnd, hn::Mul(w0, bHi), hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi)));
   } else {
-    entries(k, aLo, aHi, bLo, bHi);
+    pairs(d, k, aLo, aHi, bLo, bHi);
     ea = hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi));
     eb = hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi));
   }
 }
+
+// The pairs of tables a and b.
+struct KnownPairs {
+  const float* a;
+  const float* b;
+  template <class D>
+  HWY_INLINE void operator()(D d, Index<D> entry, Floats<D>& aLo, Floats<D>& aHi, Floats<D>& bLo,
+                             Floats<D>& bHi) const {
+    Ints<D> offset;
+    intptr_t first;
+    const bool near = Near(d, entry, first, offset);
+    TableEntries(d, a, entry, near, first, offset, aLo, aHi);
+    TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+  }
+};
+
+// The pairs of the tables that the selectors of samples j.. pick.
+struct PickedPairs {
+  const Inputs& x;
+  int j;
+  template <class D>
+  HWY_INLINE void operator()(D d, Index<D> entry, Floats<D>& aLo, Floats<D>& aHi, Floats<D>& bLo,
+                             Floats<D>& bHi) const {
+    Ints<D> offset;
+    intptr_t first;
+    const bool near = Near(d, entry, first, offset);
+    PickedEntries(d, x.at(d, kAmpSelector, j), entry, near, first, offset, aLo, aHi);
+    PickedEntries(d, x.at(d, kIndexSelector, j), entry, near, first, offset, bLo, bHi);
+  }
+};
+
+// The pairs of tables a and b where the lanes' entries rise with the lanes
+// (a linear chunk's).
+struct RisingPairs {
+  const float* a;
+  const float* b;
+  template <class D>
+  HWY_INLINE void operator()(D d, Index<D> entry, Floats<D>& aLo, Floats<D>& aHi, Floats<D>& bLo,
+                             Floats<D>& bHi) const {
+    const hn::RebindToSigned<D> di;
+    const hn::RebindToUnsigned<D> du;
+    Ints<D> offset;
+    intptr_t first;
+    const bool near = Near(d, entry, first, offset);
+    if (hn::MaxLanes(D()) > 1 &&
+        HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
+      // Every lane reads entries first, first + 1 or first + 1, first + 2
+      // (durations of about 100 * (lanes - 1) samples and more): picked
+      // from broadcasts, cheaper than the permutes of lanes further apart.
+      const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
+      NeighbourEntries(d, a + first, atFirst, aLo, aHi);
+      NeighbourEntries(d, b + first, atFirst, bLo, bHi);
+    } else {
+      TableEntries(d, a, entry, near, first, offset, aLo, aHi);
+      TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+    }
+  }
+};
 
 // The known path: the envelopes of tables a and b at the lanes' elapsed
 // counts and durations.
@@ -223,13 +320,7 @@ HWY_INLINE void KnownEnvelopes(D d, Floats<D> elapsed, Floats<D> duration, const
                                const float* b, Floats<D>& ea, Floats<D>& eb) {
   Floats<D> w0, w1;
   const auto k = Split(d, Position(d, elapsed, duration), w0, w1);
-  Interpolated(d, k, w0, w1, true, [&](Ints<D> entry, auto& aLo, auto& aHi, auto& bLo, auto& bHi) {
-    Ints<D> offset;
-    int first;
-    const bool near = Near(d, entry, first, offset);
-    TableEntries(d, a, entry, near, first, offset, aLo, aHi);
-    TableEntries(d, b, entry, near, first, offset, bLo, bHi);
-  }, ea, eb);
+  Interpolated(d, k, w0, w1, true, KnownPairs{a, b}, ea, eb);
 }
 
 // The picked path: the envelopes of samples j.. at their elapsed counts,
@@ -239,13 +330,7 @@ HWY_INLINE void PickedEnvelopes(D d, const Inputs& x, int j, const float* elapse
                                 Floats<D>& eb) {
   Floats<D> w0, w1;
   const auto k = Split(d, Position(d, hn::LoadU(d, elapsed), x.at(d, kDuration, j)), w0, w1);
-  Interpolated(d, k, w0, w1, true, [&](Ints<D> entry, auto& aLo, auto& aHi, auto& bLo, auto& bHi) {
-    Ints<D> offset;
-    int first;
-    const bool near = Near(d, entry, first, offset);
-    PickedEntries(d, x.at(d, kAmpSelector, j), entry, near, first, offset, aLo, aHi);
-    PickedEntries(d, x.at(d, kIndexSelector, j), entry, near, first, offset, bLo, bHi);
-  }, ea, eb);
+  Interpolated(d, k, w0, w1, true, PickedPairs{x, j}, ea, eb);
 }
 
 // The linear path: the envelopes of a linear chunk's samples, step holding
@@ -257,29 +342,7 @@ HWY_INLINE void LinearEnvelopes(D d, const C& c, Ints<D> step, Floats<D>& ea, Fl
   const auto pos = hn::Mul(hn::Div(elapsed, hn::Set(d, c.duration)), hn::Set(d, 100.0f));
   Floats<D> w0, w1;
   const auto k = Split(d, pos, w0, w1);
-  Interpolated(d, k, w0, w1, c.reachesEnd,
-               [&](Ints<D> entry, auto& aLo, auto& aHi, auto& bLo, auto& bHi) {
-                 const hn::RebindToSigned<D> di;
-                 const hn::RebindToUnsigned<D> du;
-                 Ints<D> offset;
-                 int first;
-                 const bool near = Near(d, entry, first, offset);
-                 if (hn::MaxLanes(D()) > 1 &&
-                     HWY_LIKELY(hn::AllTrue(
-                         du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
-                   // Every lane reads entries first, first + 1 or first + 1,
-                   // first + 2 (durations of about 100 * (lanes - 1) samples
-                   // and more): picked from broadcasts, cheaper than the
-                   // permutes of lanes further apart.
-                   const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
-                   NeighbourEntries(d, c.ampTable + first, atFirst, aLo, aHi);
-                   NeighbourEntries(d, c.indexTable + first, atFirst, bLo, bHi);
-                 } else {
-                   TableEntries(d, c.ampTable, entry, near, first, offset, aLo, aHi);
-                   TableEntries(d, c.indexTable, entry, near, first, offset, bLo, bHi);
-                 }
-               },
-               ea, eb);
+  Interpolated(d, k, w0, w1, c.reachesEnd, RisingPairs{c.ampTable, c.indexTable}, ea, eb);
 }
 
 // The chunk's tables and, where settled, its envelope values, from the
@@ -290,8 +353,8 @@ template <int kCapacity>
 HWY_INLINE void Survey(const Inputs& x, int start, int len, Counters<kCapacity>& c) {
   const hn::CappedTag<float, 1> d1;
   const float* duration = x.in[kDuration] + start;
-  c.ampTable = c.scan.ampHeld ? TableOf(d1, x.at(d1, kAmpSelector, start)) : nullptr;
-  c.indexTable = c.scan.indexHeld ? TableOf(d1, x.at(d1, kIndexSelector, start)) : nullptr;
+  c.ampTable = c.scan.ampHeld ? TableOf(x.in[kAmpSelector][start]) : nullptr;
+  c.indexTable = c.scan.indexHeld ? TableOf(x.in[kIndexSelector][start]) : nullptr;
   if (c.linear) {
     // The positions rise with the elapsed counts, so the last is the
     // largest.

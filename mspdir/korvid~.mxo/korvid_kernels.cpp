@@ -77,6 +77,22 @@ struct Rule {
     // The modulator's frequency (ratio * freq) first: in a one-sample call
     // it heads the chain that every later step waits for, and the loads go
     // out in about the order written.
+    if constexpr (!C::kSurveyed) {
+      const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
+      const float ratio = x.in[kRatio][j];
+      Floats<D> eav, ebv;
+      PickedEnvelopes(d, x, j, c.elapsed + i, eav, ebv);
+      const float ea = hn::GetLane(eav), eb = hn::GetLane(ebv);
+      const float low = x.in[kIndexLow][j];
+      const int ramp = c.ramp[i];
+      const float gain = HWY_UNLIKELY(ramp < 0) ? 0.0f : static_cast<float>(ramp) * 0.01f;
+      terms[kRatioTerm][i] = ratio;
+      terms[kIndexTerm][i] = (eb * (x.in[kIndexHigh][j] - low)) + low;
+      terms[kFreqTerm][i] = freq;
+      terms[kGainTerm][i] = gain;
+      terms[kAmpTerm][i] = ea * x.in[kAmplitude][j];
+      return hn::Set(d, (ratio * freq) * hn::GetLane(inv));
+    }
     const auto freq = hn::Mul(x.at(d, kCarrier, j), x.at(d, kCarrierScale, j));
     const auto ratio = x.at(d, kRatio, j);
     const hn::RebindToSigned<D> di;
@@ -84,9 +100,10 @@ struct Rule {
     Floats<D> ea, eb;
     EnvelopesAt(d, x, j, c, i, step, ea, eb);
     const auto low = x.at(d, kIndexLow, j);
-    // The gain is negative exactly where the ramp is, and then +0.
-    const auto ramp = hn::Max(RampsAt(d, c, i, step), hn::Zero(di));
-    const auto gain = hn::Mul(hn::ConvertTo(d, ramp), hn::Set(d, 0.01f));
+    // The gain is negative exactly where the ramp is, and then +0 (the
+    // maximum gives its second operand where the comparison fails).
+    const auto gain = hn::Max(
+        hn::Mul(hn::ConvertTo(d, RampsAt(d, c, i, step)), hn::Set(d, 0.01f)), hn::Zero(d));
     hn::StoreU(ratio, d, terms[kRatioTerm] + i);
     hn::StoreU(hn::Add(hn::Mul(eb, hn::Sub(x.at(d, kIndexHigh, j), low)), low), d,
                terms[kIndexTerm] + i);
@@ -99,6 +116,10 @@ struct Rule {
   template <class D>
   static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const float* const* terms, int i,
                                                Floats<D> inv) {
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      const float mi = (hn::GetLane(m) * terms[kRatioTerm][i]) * terms[kIndexTerm][i];
+      return hn::Set(d, ((mi + 1.0f) * terms[kFreqTerm][i]) * hn::GetLane(inv));
+    }
     const auto mi = hn::Mul(hn::Mul(m, hn::LoadU(d, terms[kRatioTerm] + i)),
                             hn::LoadU(d, terms[kIndexTerm] + i));
     const auto fc = hn::Mul(hn::Add(mi, hn::Set(d, 1.0f)), hn::LoadU(d, terms[kFreqTerm] + i));
@@ -107,6 +128,9 @@ struct Rule {
 
   template <class D>
   static HWY_INLINE Floats<D> Output(D d, Floats<D> c, const float* const* terms, int i) {
+    if constexpr (hn::MaxLanes(D()) == 1) {
+      return hn::Set(d, terms[kGainTerm][i] * (hn::GetLane(c) * terms[kAmpTerm][i]));
+    }
     return hn::Mul(hn::LoadU(d, terms[kGainTerm] + i),
                    hn::Mul(c, hn::LoadU(d, terms[kAmpTerm] + i)));
   }
