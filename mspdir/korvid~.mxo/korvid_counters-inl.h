@@ -23,16 +23,13 @@
 #include "contracts/voice_engine-inl.h"
 #include "hwy/highway.h"
 #include "korvid.h"
+#include "korvid_lanes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace korvid {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
-using movra::HWY_NAMESPACE::Floats;
 using Inputs = movra::HWY_NAMESPACE::InputVectors;
-
-template <class D>
-using Ints = hn::Vec<hn::RebindToSigned<D>>;
 
 // Calls body(d, from, to) with the widest tag over the samples of
 // [from, to) that fill whole vectors, then with the one-lane tag over the
@@ -81,33 +78,21 @@ struct NoteCounters {
 // 1 (NaN holds the note). The reset holds the note for every value that does
 // not truncate to 0, so the pairs of state are only ever indexed by 0 or 1.
 template <class D>
-HWY_INLINE hn::Mask<D> Runs(D d, Floats<D> reset) {
-  return hn::Lt(hn::Abs(reset), hn::Set(d, 1.0f));
+HWY_INLINE Cond<D> Runs(D d, Value<D> reset) {
+  return lane::Lt(lane::Abs(reset), lane::Set(d, 1.0f));
 }
 
 // The closed form's ramps and elapsed counts of the samples `step` (from 1)
 // after ramp0 and e0.
 template <class D>
-HWY_INLINE Ints<D> CappedRamps(D /*d*/, int ramp0, Ints<D> step) {
-  const hn::RebindToSigned<D> di;
-  return hn::Min(hn::Add(hn::Set(di, ramp0), step), hn::Set(di, 100));
+HWY_INLINE Whole<D> CappedRamps(D d, int ramp0, Whole<D> step) {
+  return lane::AtMost(d, lane::Offset(d, ramp0, step), 100);
 }
 template <class D>
-HWY_INLINE Floats<D> CappedCounts(D d, float e0, float duration, Ints<D> step) {
-  const auto dv = hn::Set(d, duration);
-  const auto elapsed = hn::Add(hn::Set(d, e0), hn::ConvertTo(d, step));
-  return hn::IfThenElse(hn::Lt(dv, elapsed), dv, elapsed);
-}
-
-// The same for the one sample `step` after ramp0 and e0.
-HWY_INLINE int CappedRamp(int ramp0, int step) {
-  const hn::CappedTag<float, 1> d1;
-  return hn::GetLane(CappedRamps(d1, ramp0, hn::Set(hn::RebindToSigned<decltype(d1)>(), step)));
-}
-HWY_INLINE float CappedCount(float e0, float duration, int step) {
-  const hn::CappedTag<float, 1> d1;
-  return hn::GetLane(
-      CappedCounts(d1, e0, duration, hn::Set(hn::RebindToSigned<decltype(d1)>(), step)));
+HWY_INLINE Value<D> CappedCounts(D d, float e0, float duration, Whole<D> step) {
+  const auto dv = lane::Set(d, duration);
+  const auto elapsed = lane::Add(lane::Set(d, e0), lane::ToFloat(d, step));
+  return lane::IfThenElse(lane::Lt(dv, elapsed), dv, elapsed);
 }
 
 // Adds the samples [from, to) of the chunk at start to scan, lanes of
@@ -115,31 +100,29 @@ HWY_INLINE float CappedCount(float e0, float duration, int step) {
 template <class D>
 HWY_INLINE void ScanLanes(D d, const Inputs& x, int start, int from, int to, Scan& scan) {
   if (from == to) return;
-  const hn::RebindToSigned<D> di;
   const int n = static_cast<int>(hn::Lanes(d));
   const float* reset = x.in[kReset] + start;
   const float* duration = x.in[kDuration] + start;
   const float* amp = x.in[kAmpSelector] + start;
   const float* index = x.in[kIndexSelector] + start;
-  const auto bitsOf = [&](const float* v) { return hn::BitCast(di, hn::LoadU(d, v)); };
-  const auto firstDuration = hn::BitCast(di, hn::Set(d, duration[0]));
-  const auto firstAmp = hn::BitCast(di, hn::Set(d, amp[0]));
-  const auto firstIndex = hn::BitCast(di, hn::Set(d, index[0]));
-  auto running = hn::FirstN(d, static_cast<size_t>(n));
-  auto differDuration = hn::Zero(di);
-  auto differAmp = hn::Zero(di);
-  auto differIndex = hn::Zero(di);
+  const auto bitsAt = [&](const float* v) { return lane::BitsOf(d, lane::Load(d, v)); };
+  const auto firstDuration = lane::BitsOf(d, lane::Set(d, duration[0]));
+  const auto firstAmp = lane::BitsOf(d, lane::Set(d, amp[0]));
+  const auto firstIndex = lane::BitsOf(d, lane::Set(d, index[0]));
+  auto running = lane::True(d);
+  auto differDuration = lane::NoBits(d);
+  auto differAmp = lane::NoBits(d);
+  auto differIndex = lane::NoBits(d);
   for (int i = from; i < to; i += n) {
-    running = hn::And(running, Runs(d, hn::LoadU(d, reset + i)));
-    differDuration = hn::Or(differDuration, hn::Xor(bitsOf(duration + i), firstDuration));
-    differAmp = hn::Or(differAmp, hn::Xor(bitsOf(amp + i), firstAmp));
-    differIndex = hn::Or(differIndex, hn::Xor(bitsOf(index + i), firstIndex));
+    running = lane::And(running, Runs(d, lane::Load(d, reset + i)));
+    differDuration = lane::Or(differDuration, lane::Xor(bitsAt(duration + i), firstDuration));
+    differAmp = lane::Or(differAmp, lane::Xor(bitsAt(amp + i), firstAmp));
+    differIndex = lane::Or(differIndex, lane::Xor(bitsAt(index + i), firstIndex));
   }
-  const auto zero = hn::Zero(di);
-  scan.running &= hn::AllTrue(d, running);
-  scan.durationHeld &= hn::AllTrue(di, hn::Eq(differDuration, zero));
-  scan.ampHeld &= hn::AllTrue(di, hn::Eq(differAmp, zero));
-  scan.indexHeld &= hn::AllTrue(di, hn::Eq(differIndex, zero));
+  scan.running &= lane::AllTrue(d, running);
+  scan.durationHeld &= lane::AllZero(d, differDuration);
+  scan.ampHeld &= lane::AllZero(d, differAmp);
+  scan.indexHeld &= lane::AllZero(d, differIndex);
 }
 
 HWY_INLINE Scan ScanChunk(const Inputs& x, int start, int len) {
@@ -158,7 +141,7 @@ HWY_INLINE int LastHold(D d, const float* reset, int from, int to) {
   const int n = static_cast<int>(hn::Lanes(d));
   int i = to;
   for (; i - n >= from; i -= n) {
-    if (!hn::AllTrue(d, Runs(d, hn::LoadU(d, reset + i - n)))) break;
+    if (!lane::AllTrue(d, Runs(d, lane::Load(d, reset + i - n)))) break;
   }
   if constexpr (hn::MaxLanes(D()) == 1) {
     return i - 1;
@@ -175,7 +158,7 @@ HWY_INLINE void CountSerially(NoteState& s, const float* reset, const float* dur
   int ramp = s.ramp, rampCounting = s.rampCounting;
   float elapsed = s.elapsed, elapsedCounting = s.elapsedCounting;
   for (int i = from; i < to; ++i) {
-    const bool hold = !hn::AllTrue(d1, Runs(d1, hn::LoadU(d1, reset + i)));
+    const bool hold = !Runs(d1, reset[i]);
     const int next = ramp + 1;
     rampCounting = next < 101 ? next : 100;
     ramp = hold ? s.rampReset : rampCounting;
@@ -215,13 +198,12 @@ template <int kCapacity>
 HWY_INLINE void CountInClosedForm(NoteState& s, float d, int from, int to,
                                   NoteCounters<kCapacity>& c) {
   WholeVectorsThenLanes(from, to, [&](auto df, int first, int last) {
-    const hn::RebindToSigned<decltype(df)> di;
     const int n = static_cast<int>(hn::Lanes(df));
     // step holds i + 1 in every lane; built once, as Iota goes through memory.
-    auto step = hn::Iota(di, first - from + 1);
-    for (int i = first; i < last; i += n, step = hn::Add(step, hn::Set(di, n))) {
-      hn::StoreU(CappedRamps(df, s.ramp, step), di, c.ramp + i);
-      hn::StoreU(CappedCounts(df, s.elapsed, d, step), df, c.elapsed + i);
+    auto step = lane::Iota(df, first - from + 1);
+    for (int i = first; i < last; i += n, step = lane::Offset(df, n, step)) {
+      lane::StoreWhole(CappedRamps(df, s.ramp, step), df, c.ramp + i);
+      lane::Store(CappedCounts(df, s.elapsed, d, step), df, c.elapsed + i);
     }
   });
   s.ramp = s.rampCounting = c.ramp[to - 1];
@@ -250,8 +232,8 @@ HWY_INLINE void CountNotes(NoteState& s, const Inputs& x, int start, int len,
       c.ramp0 = s.ramp;
       c.e0 = s.elapsed;
       c.duration = duration[0];
-      s.ramp = s.rampCounting = CappedRamp(c.ramp0, len);
-      s.elapsed = s.elapsedCounting = CappedCount(c.e0, c.duration, len);
+      s.ramp = s.rampCounting = static_cast<int>(CappedRamps(OneLane(), c.ramp0, len));
+      s.elapsed = s.elapsedCounting = CappedCounts(OneLane(), c.e0, c.duration, len);
     } else if (closed) {
       CountInClosedForm(s, duration[from], from, len, c);
     } else {
@@ -264,12 +246,16 @@ HWY_INLINE void CountNotes(NoteState& s, const Inputs& x, int start, int len,
 
 // The ramps of samples j.. (i in the chunk), step holding i + 1.
 template <class D, int kCapacity>
-HWY_INLINE Ints<D> RampsAt(D d, const NoteCounters<kCapacity>& c, int i, Ints<D> step) {
+HWY_INLINE Whole<D> RampsAt(D d, const NoteCounters<kCapacity>& c, int i, Whole<D> step) {
   if constexpr (NoteCounters<kCapacity>::kSurveyed) {
     if (c.linear) return CappedRamps(d, c.ramp0, step);
   }
   (void)step;
-  return hn::LoadU(hn::RebindToSigned<D>(), c.ramp + i);
+  if constexpr (kOneLane<D>) {
+    return c.ramp[i];
+  } else {
+    return hn::LoadU(hn::RebindToSigned<D>(), c.ramp + i);
+  }
 }
 
 }  // namespace HWY_NAMESPACE

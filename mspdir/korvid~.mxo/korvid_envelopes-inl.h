@@ -26,7 +26,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
 #include "contracts/phase_step-inl.h"
 #include "contracts/same_bits-inl.h"
@@ -34,12 +33,12 @@
 #include "korvid.h"
 #include "korvid_arithmetic.h"
 #include "korvid_counters-inl.h"
+#include "korvid_lanes-inl.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace korvid {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
-using movra::HWY_NAMESPACE::ExactFloor;
 
 // The note counters of a call or chunk, and what the survey of a chunk of
 // more than one sample finds: the table each selector picks, null where the
@@ -76,28 +75,16 @@ HWY_INLINE const float* TableOf(float v) {
   return arithmetic::kEnvelopeTables[0];
 }
 
-// Whether every lane of v has the bits of its first lane.
+// Whether every lane of v has the bits of its first lane (one lane has).
 template <class D>
-HWY_INLINE bool Uniform(D d, Floats<D> v) {
-  if constexpr (hn::MaxLanes(D()) == 1) return true;
-  const hn::RebindToSigned<D> di;
-  return hn::AllTrue(
-      di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, hn::GetLane(v)))));
-}
-
-// The entry (the first of the pair) that each lane reads: lanes of ints,
-// and on one lane a plain integer, so that the one-lane path from the
-// position to the entries' address stays in integer registers.
-template <class D>
-using Index = std::conditional_t<hn::MaxLanes(D()) == 1, intptr_t, Ints<D>>;
-
-// The lanes of an index.
-template <class D>
-HWY_INLINE Ints<D> IndexLanes(D /*d*/, Index<D> k) {
-  if constexpr (hn::MaxLanes(D()) == 1) {
-    return hn::Set(hn::RebindToSigned<D>(), static_cast<int32_t>(k));
+HWY_INLINE bool Uniform(D d, Value<D> v) {
+  if constexpr (kOneLane<D>) {
+    (void)d;
+    return true;
   } else {
-    return k;
+    const hn::RebindToSigned<D> di;
+    return hn::AllTrue(
+        di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, hn::GetLane(v)))));
   }
 }
 
@@ -105,9 +92,9 @@ HWY_INLINE Ints<D> IndexLanes(D /*d*/, Index<D> k) {
 // lane's (first), offset holding each lane's distance from it. Entries
 // first .. first + n are then all in the store, first being at most 99.
 template <class D>
-HWY_INLINE bool Near(D d, Index<D> entry, intptr_t& first, Ints<D>& offset) {
+HWY_INLINE bool Near(D d, Whole<D> entry, intptr_t& first, Ints<D>& offset) {
   const hn::RebindToSigned<D> di;
-  if constexpr (hn::MaxLanes(D()) == 1) {
+  if constexpr (kOneLane<D>) {
     first = entry;
     offset = hn::Zero(di);
     return true;
@@ -125,11 +112,11 @@ HWY_INLINE bool Near(D d, Index<D> entry, intptr_t& first, Ints<D>& offset) {
 // directly; where the lanes are near, from two vectors of the table and the
 // lanes picked from them; otherwise pair by pair.
 template <class D>
-HWY_INLINE void TableEntries(D d, const float* table, Index<D> entry, bool near, intptr_t first,
-                             Ints<D> offset, Floats<D>& lo, Floats<D>& hi) {
-  if constexpr (hn::MaxLanes(D()) == 1) {
-    lo = hn::Set(d, table[first]);
-    hi = hn::Set(d, table[first + 1]);
+HWY_INLINE void TableEntries(D d, const float* table, Whole<D> entry, bool near, intptr_t first,
+                             Ints<D> offset, Value<D>& lo, Value<D>& hi) {
+  if constexpr (kOneLane<D>) {
+    lo = table[first];
+    hi = table[first + 1];
   } else if (HWY_LIKELY(near)) {
     const auto rel = hn::IndicesFromVec(d, offset);
     lo = hn::TableLookupLanes(hn::LoadU(d, table + first), rel);
@@ -142,30 +129,31 @@ HWY_INLINE void TableEntries(D d, const float* table, Index<D> entry, bool near,
 // Entries e and e + 1 of the envelope tables that selectors sel pick, lane
 // by lane.
 template <class D>
-HWY_INLINE void LaneEntries(D d, Floats<D> sel, Index<D> entry, Floats<D>& lo, Floats<D>& hi) {
+HWY_INLINE void LaneEntries(D d, Value<D> sel, Whole<D> entry, Value<D>& lo, Value<D>& hi) {
   const hn::RebindToSigned<D> di;
   constexpr size_t kMax = hn::MaxLanes(D());
   HWY_ALIGN float t[kMax];
   HWY_ALIGN int32_t e[kMax];
   HWY_ALIGN float l[kMax], h[kMax];
-  hn::Store(sel, d, t);
-  hn::Store(IndexLanes(d, entry), di, e);
+  hn::Store(lane::Vector(d, sel), d, t);
+  hn::Store(lane::Lanes(d, entry), di, e);
   for (size_t k = 0; k < hn::Lanes(d); ++k) {
     const float* p = TableOf(t[k]) + e[k];
     l[k] = p[0];
     h[k] = p[1];
   }
-  lo = hn::Load(d, l);
-  hi = hn::Load(d, h);
+  lo = lane::Of(d, hn::Load(d, l));
+  hi = lane::Of(d, hn::Load(d, h));
 }
 
 // Entries e and e + 1 of the tables that selectors sel pick: one table read
 // as a whole where all lanes pick it, otherwise lane by lane.
 template <class D>
-HWY_INLINE void PickedEntries(D d, Floats<D> sel, Index<D> entry, bool near, intptr_t first,
-                              Ints<D> offset, Floats<D>& lo, Floats<D>& hi) {
+HWY_INLINE void PickedEntries(D d, Value<D> sel, Whole<D> entry, bool near, intptr_t first,
+                              Ints<D> offset, Value<D>& lo, Value<D>& hi) {
   if (HWY_LIKELY(Uniform(d, sel))) {
-    TableEntries(d, TableOf(hn::GetLane(sel)), entry, near, first, offset, lo, hi);
+    TableEntries(d, TableOf(hn::GetLane(lane::Vector(d, sel))), entry, near, first, offset, lo,
+                 hi);
   } else {
     LaneEntries(d, sel, entry, lo, hi);
   }
@@ -184,74 +172,58 @@ HWY_INLINE void NeighbourEntries(D d, const float* p, hn::Mask<D> atFirst, Float
 // The whole part k of a position pos (-0 or in 0 .. 100) and its two
 // weights. k = trunc(pos) = floor(pos): on vectors read from the bits of
 // floor(pos) + 2^23 (exact), cheaper than a conversion that guards against
-// overflow; on one lane by the scalar conversion.
+// overflow; on one lane by the conversion, the shortest path to the
+// entries' address.
 template <class D>
-HWY_INLINE Index<D> Split(D d, Floats<D> pos, Floats<D>& w0, Floats<D>& w1) {
-  const hn::RebindToSigned<D> di;
-  const auto fl = ExactFloor(d, pos);
-  w1 = hn::Sub(pos, fl);
-  w0 = hn::Sub(hn::Add(fl, hn::Set(d, 1.0f)), pos);
-  if constexpr (hn::MaxLanes(D()) == 1) {
-    return static_cast<intptr_t>(hn::GetLane(pos));
+HWY_INLINE Whole<D> Split(D d, Value<D> pos, Value<D>& w0, Value<D>& w1) {
+  const auto fl = lane::Floor(d, pos);
+  w1 = lane::Sub(pos, fl);
+  w0 = lane::Sub(lane::Add(fl, lane::Set(d, 1.0f)), pos);
+  if constexpr (kOneLane<D>) {
+    return static_cast<intptr_t>(pos);
   } else {
+    const hn::RebindToSigned<D> di;
     return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))),
                    hn::Set(di, 0x4B000000));
   }
 }
 
-// The envelope position of the lanes' elapsed counts and durations, in
-// -0 .. 100: 0 for a negative position; a duration of 0, a negative one or
-// NaN can give a position beyond 100 or NaN, both taken as 100. p * 100 has
-// p's sign (or is NaN), so the position is the scaled one held to 0 .. 100
-// by a minimum and a maximum, each of which gives its second operand
-// wherever the comparison fails (NaN included) on every target: x86's, the
-// ones that take NaN for a missing number, and the portable ones. Where the
-// position is a zero its sign may differ from one target to another, which
-// changes neither the whole part nor the weights.
+// The envelope position of elapsed counts and durations, in -0 .. 100: 0
+// for a negative position; a duration of 0, a negative one or NaN can give
+// a position beyond 100 or NaN, both taken as 100. p * 100 has p's sign (or
+// is NaN), so the position is the scaled one held to 0 .. 100 by a minimum
+// and a maximum (see lane::Min). Where it is a zero its sign may differ from
+// one target to another, which changes neither the whole part nor the
+// weights.
 template <class D>
-HWY_INLINE Floats<D> Position(D d, Floats<D> elapsed, Floats<D> duration) {
-  const auto hundred = hn::Set(d, 100.0f);
-  const auto scaled = hn::Mul(hn::Div(elapsed, duration), hundred);
-  return hn::Max(hn::Min(scaled, hundred), hn::Zero(d));
-}
-
-// Whether any lane reads entry 100: position 100 (k = 100) reads it alone,
-// as the second of the pair 99, 100, so no entry beyond 100 takes part.
-template <class D>
-HWY_INLINE bool AnyAtEnd(D /*d*/, Index<D> k) {
-  if constexpr (hn::MaxLanes(D()) == 1) {
-    return k > kEnvelopeSize - 2;
-  } else {
-    const hn::RebindToSigned<D> di;
-    return !hn::AllFalse(di, hn::Gt(k, hn::Set(di, kEnvelopeSize - 2)));
-  }
+HWY_INLINE Value<D> Position(D d, Value<D> elapsed, Value<D> duration) {
+  const auto hundred = lane::Set(d, 100.0f);
+  const auto scaled = lane::Mul(lane::Div(elapsed, duration), hundred);
+  return lane::Max(lane::Min(scaled, hundred), lane::Set(d, 0.0f));
 }
 
 // The values ea, eb of the two envelopes at whole parts k and weights w0,
 // w1, from pairs(d, entry, aLo, aHi, bLo, bHi), which reads each
-// envelope's entries entry and entry + 1. Where mayEnd and any lane reads
-// entry 100, every lane reads the pair of k held to 99 and a lane at 100
-// takes its second entry alone.
+// envelope's entries entry and entry + 1. Position 100 (k = 100) reads
+// entry 100 alone, as the second of the pair 99, 100, so no entry beyond
+// 100 takes part; where mayEnd and any lane is there, every lane reads the
+// pair of k held to 99.
 template <class D, class Pairs>
-HWY_INLINE void Interpolated(D d, Index<D> k, Floats<D> w0, Floats<D> w1, bool mayEnd,
-                             const Pairs& pairs, Floats<D>& ea, Floats<D>& eb) {
-  Floats<D> aLo, aHi, bLo, bHi;
-  if (HWY_UNLIKELY(mayEnd && AnyAtEnd(d, k))) {
-    const hn::RebindToSigned<D> di;
-    const auto last = hn::Set(di, kEnvelopeSize - 2);
-    const auto lanes = IndexLanes(d, k);
-    if constexpr (hn::MaxLanes(D()) == 1) {
-      pairs(d, Index<D>{kEnvelopeSize - 2}, aLo, aHi, bLo, bHi);
-    } else {
-      pairs(d, hn::Min(lanes, last), aLo, aHi, bLo, bHi);
-    }
-    const auto atEnd = hn::RebindMask(d, hn::Gt(lanes, last));
-    ea = hn::IfThenElse(atEnd, hn::Mul(w0, aHi), hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi)));
-    eb = hn::IfThenElse(atEnd, hn::Mul(w0, bHi), hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi)));
+HWY_INLINE void Interpolated(D d, Whole<D> k, Value<D> w0, Value<D> w1, bool mayEnd,
+                             const Pairs& pairs, Value<D>& ea, Value<D>& eb) {
+  constexpr int kLast = kEnvelopeSize - 2;
+  Value<D> aLo, aHi, bLo, bHi;
+  if (HWY_UNLIKELY(mayEnd && lane::AnyAbove(d, k, kLast))) {
+    pairs(d, lane::AtMost(d, k, kLast), aLo, aHi, bLo, bHi);
+    const auto atEnd = lane::Above(d, k, kLast);
+    ea = lane::IfThenElse(atEnd, lane::Mul(w0, aHi),
+                          lane::Add(lane::Mul(w0, aLo), lane::Mul(w1, aHi)));
+    eb = lane::IfThenElse(atEnd, lane::Mul(w0, bHi),
+                          lane::Add(lane::Mul(w0, bLo), lane::Mul(w1, bHi)));
   } else {
     pairs(d, k, aLo, aHi, bLo, bHi);
-    ea = hn::Add(hn::Mul(w0, aLo), hn::Mul(w1, aHi));
-    eb = hn::Add(hn::Mul(w0, bLo), hn::Mul(w1, bHi));
+    ea = lane::Add(lane::Mul(w0, aLo), lane::Mul(w1, aHi));
+    eb = lane::Add(lane::Mul(w0, bLo), lane::Mul(w1, bHi));
   }
 }
 
@@ -260,8 +232,8 @@ struct KnownPairs {
   const float* a;
   const float* b;
   template <class D>
-  HWY_INLINE void operator()(D d, Index<D> entry, Floats<D>& aLo, Floats<D>& aHi, Floats<D>& bLo,
-                             Floats<D>& bHi) const {
+  HWY_INLINE void operator()(D d, Whole<D> entry, Value<D>& aLo, Value<D>& aHi, Value<D>& bLo,
+                             Value<D>& bHi) const {
     Ints<D> offset;
     intptr_t first;
     const bool near = Near(d, entry, first, offset);
@@ -275,50 +247,52 @@ struct PickedPairs {
   const Inputs& x;
   int j;
   template <class D>
-  HWY_INLINE void operator()(D d, Index<D> entry, Floats<D>& aLo, Floats<D>& aHi, Floats<D>& bLo,
-                             Floats<D>& bHi) const {
+  HWY_INLINE void operator()(D d, Whole<D> entry, Value<D>& aLo, Value<D>& aHi, Value<D>& bLo,
+                             Value<D>& bHi) const {
     Ints<D> offset;
     intptr_t first;
     const bool near = Near(d, entry, first, offset);
-    PickedEntries(d, x.at(d, kAmpSelector, j), entry, near, first, offset, aLo, aHi);
-    PickedEntries(d, x.at(d, kIndexSelector, j), entry, near, first, offset, bLo, bHi);
+    PickedEntries(d, lane::Load(d, x.in[kAmpSelector] + j), entry, near, first, offset, aLo, aHi);
+    PickedEntries(d, lane::Load(d, x.in[kIndexSelector] + j), entry, near, first, offset, bLo,
+                  bHi);
   }
 };
 
 // The pairs of tables a and b where the lanes' entries rise with the lanes
-// (a linear chunk's).
+// (a linear chunk's): where every lane reads entries first, first + 1 or
+// first + 1, first + 2 (durations of about 100 * (lanes - 1) samples and
+// more), picked from broadcasts, cheaper than the permutes of lanes further
+// apart.
 struct RisingPairs {
   const float* a;
   const float* b;
   template <class D>
-  HWY_INLINE void operator()(D d, Index<D> entry, Floats<D>& aLo, Floats<D>& aHi, Floats<D>& bLo,
-                             Floats<D>& bHi) const {
-    const hn::RebindToSigned<D> di;
-    const hn::RebindToUnsigned<D> du;
+  HWY_INLINE void operator()(D d, Whole<D> entry, Value<D>& aLo, Value<D>& aHi, Value<D>& bLo,
+                             Value<D>& bHi) const {
     Ints<D> offset;
     intptr_t first;
     const bool near = Near(d, entry, first, offset);
-    if (hn::MaxLanes(D()) > 1 &&
-        HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
-      // Every lane reads entries first, first + 1 or first + 1, first + 2
-      // (durations of about 100 * (lanes - 1) samples and more): picked
-      // from broadcasts, cheaper than the permutes of lanes further apart.
-      const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
-      NeighbourEntries(d, a + first, atFirst, aLo, aHi);
-      NeighbourEntries(d, b + first, atFirst, bLo, bHi);
-    } else {
-      TableEntries(d, a, entry, near, first, offset, aLo, aHi);
-      TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+    if constexpr (!kOneLane<D>) {
+      const hn::RebindToSigned<D> di;
+      const hn::RebindToUnsigned<D> du;
+      if (HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
+        const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
+        NeighbourEntries(d, a + first, atFirst, aLo, aHi);
+        NeighbourEntries(d, b + first, atFirst, bLo, bHi);
+        return;
+      }
     }
+    TableEntries(d, a, entry, near, first, offset, aLo, aHi);
+    TableEntries(d, b, entry, near, first, offset, bLo, bHi);
   }
 };
 
-// The known path: the envelopes of tables a and b at the lanes' elapsed
-// counts and durations.
+// The known path: the envelopes of tables a and b at elapsed counts and
+// durations.
 template <class D>
-HWY_INLINE void KnownEnvelopes(D d, Floats<D> elapsed, Floats<D> duration, const float* a,
-                               const float* b, Floats<D>& ea, Floats<D>& eb) {
-  Floats<D> w0, w1;
+HWY_INLINE void KnownEnvelopes(D d, Value<D> elapsed, Value<D> duration, const float* a,
+                               const float* b, Value<D>& ea, Value<D>& eb) {
+  Value<D> w0, w1;
   const auto k = Split(d, Position(d, elapsed, duration), w0, w1);
   Interpolated(d, k, w0, w1, true, KnownPairs{a, b}, ea, eb);
 }
@@ -326,10 +300,11 @@ HWY_INLINE void KnownEnvelopes(D d, Floats<D> elapsed, Floats<D> duration, const
 // The picked path: the envelopes of samples j.. at their elapsed counts,
 // from the tables their selectors pick.
 template <class D>
-HWY_INLINE void PickedEnvelopes(D d, const Inputs& x, int j, const float* elapsed, Floats<D>& ea,
-                                Floats<D>& eb) {
-  Floats<D> w0, w1;
-  const auto k = Split(d, Position(d, hn::LoadU(d, elapsed), x.at(d, kDuration, j)), w0, w1);
+HWY_INLINE void PickedEnvelopes(D d, const Inputs& x, int j, const float* elapsed, Value<D>& ea,
+                                Value<D>& eb) {
+  Value<D> w0, w1;
+  const auto pos = Position(d, lane::Load(d, elapsed), lane::Load(d, x.in[kDuration] + j));
+  const auto k = Split(d, pos, w0, w1);
   Interpolated(d, k, w0, w1, true, PickedPairs{x, j}, ea, eb);
 }
 
@@ -337,10 +312,11 @@ HWY_INLINE void PickedEnvelopes(D d, const Inputs& x, int j, const float* elapse
 // i + 1. Every elapsed count lies in 1 .. D and D is finite from 1 on, so
 // the position lies in 0 .. 100 as it is, and below 100 unless reachesEnd.
 template <class D, class C>
-HWY_INLINE void LinearEnvelopes(D d, const C& c, Ints<D> step, Floats<D>& ea, Floats<D>& eb) {
+HWY_INLINE void LinearEnvelopes(D d, const C& c, Whole<D> step, Value<D>& ea, Value<D>& eb) {
   const auto elapsed = CappedCounts(d, c.e0, c.duration, step);
-  const auto pos = hn::Mul(hn::Div(elapsed, hn::Set(d, c.duration)), hn::Set(d, 100.0f));
-  Floats<D> w0, w1;
+  const auto pos =
+      lane::Mul(lane::Div(elapsed, lane::Set(d, c.duration)), lane::Set(d, 100.0f));
+  Value<D> w0, w1;
   const auto k = Split(d, pos, w0, w1);
   Interpolated(d, k, w0, w1, c.reachesEnd, RisingPairs{c.ampTable, c.indexTable}, ea, eb);
 }
@@ -351,37 +327,34 @@ HWY_INLINE void LinearEnvelopes(D d, const C& c, Ints<D> step, Floats<D>& ea, Fl
 // exactly where the first is D.
 template <int kCapacity>
 HWY_INLINE void Survey(const Inputs& x, int start, int len, Counters<kCapacity>& c) {
-  const hn::CappedTag<float, 1> d1;
   const float* duration = x.in[kDuration] + start;
   c.ampTable = c.scan.ampHeld ? TableOf(x.in[kAmpSelector][start]) : nullptr;
   c.indexTable = c.scan.indexHeld ? TableOf(x.in[kIndexSelector][start]) : nullptr;
   if (c.linear) {
     // The positions rise with the elapsed counts, so the last is the
     // largest.
-    c.reachesEnd = !((CappedCount(c.e0, c.duration, len) / c.duration) * 100.0f < 100.0f);
+    const float last = CappedCounts(OneLane(), c.e0, c.duration, len);
+    c.reachesEnd = !((last / c.duration) * 100.0f < 100.0f);
   }
-  const float elapsed0 = c.linear ? CappedCount(c.e0, c.duration, 1) : c.elapsed[0];
+  const float elapsed0 = c.linear ? CappedCounts(OneLane(), c.e0, c.duration, 1) : c.elapsed[0];
   c.settled = c.ampTable && c.indexTable &&
               (c.closed ? movra::HWY_NAMESPACE::SameBits(elapsed0, duration[0])
                         : movra::HWY_NAMESPACE::SameBitsThroughout(c.elapsed, len) &&
                               c.scan.durationHeld);
   if (!c.settled) return;
-  Floats<decltype(d1)> ea, eb;
-  KnownEnvelopes(d1, hn::Set(d1, elapsed0), hn::Set(d1, duration[0]), c.ampTable, c.indexTable,
-                 ea, eb);
-  c.ampEnvelope = hn::GetLane(ea);
-  c.indexEnvelope = hn::GetLane(eb);
+  KnownEnvelopes(OneLane(), elapsed0, duration[0], c.ampTable, c.indexTable,
+                 c.ampEnvelope, c.indexEnvelope);
 }
 
 // The envelope values of samples j.. (i in the chunk, step holding i + 1),
 // by the path that applies (see the table above).
 template <class D, class C>
-HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& c, int i, Ints<D> step,
-                            Floats<D>& ea, Floats<D>& eb) {
+HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& c, int i, Whole<D> step,
+                            Value<D>& ea, Value<D>& eb) {
   if constexpr (C::kSurveyed) {
     if (c.settled) {
-      ea = hn::Set(d, c.ampEnvelope);
-      eb = hn::Set(d, c.indexEnvelope);
+      ea = lane::Set(d, c.ampEnvelope);
+      eb = lane::Set(d, c.indexEnvelope);
       return;
     }
     if (c.linear) {
@@ -389,8 +362,8 @@ HWY_INLINE void EnvelopesAt(D d, const Inputs& x, int j, const C& c, int i, Ints
       return;
     }
     if (c.ampTable && c.indexTable) {
-      KnownEnvelopes(d, hn::LoadU(d, c.elapsed + i), x.at(d, kDuration, j), c.ampTable,
-                     c.indexTable, ea, eb);
+      KnownEnvelopes(d, lane::Load(d, c.elapsed + i), lane::Load(d, x.in[kDuration] + j),
+                     c.ampTable, c.indexTable, ea, eb);
       return;
     }
   }

@@ -74,65 +74,42 @@ struct Rule {
   template <class D, class C>
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& c, int i,
                                       Floats<D> inv, float* const* terms) {
+    const auto in = [&](int inlet) { return lane::Load(d, x.in[inlet] + j); };
     // The modulator's frequency (ratio * freq) first: in a one-sample call
     // it heads the chain that every later step waits for, and the loads go
     // out in about the order written.
-    if constexpr (!C::kSurveyed) {
-      const float freq = x.in[kCarrier][j] * x.in[kCarrierScale][j];
-      const float ratio = x.in[kRatio][j];
-      Floats<D> eav, ebv;
-      PickedEnvelopes(d, x, j, c.elapsed + i, eav, ebv);
-      const float ea = hn::GetLane(eav), eb = hn::GetLane(ebv);
-      const float low = x.in[kIndexLow][j];
-      const int ramp = c.ramp[i];
-      const float gain = HWY_UNLIKELY(ramp < 0) ? 0.0f : static_cast<float>(ramp) * 0.01f;
-      terms[kRatioTerm][i] = ratio;
-      terms[kIndexTerm][i] = (eb * (x.in[kIndexHigh][j] - low)) + low;
-      terms[kFreqTerm][i] = freq;
-      terms[kGainTerm][i] = gain;
-      terms[kAmpTerm][i] = ea * x.in[kAmplitude][j];
-      return hn::Set(d, (ratio * freq) * hn::GetLane(inv));
-    }
-    const auto freq = hn::Mul(x.at(d, kCarrier, j), x.at(d, kCarrierScale, j));
-    const auto ratio = x.at(d, kRatio, j);
-    const hn::RebindToSigned<D> di;
-    const auto step = hn::Add(hn::Iota(di, 1), hn::Set(di, i));
-    Floats<D> ea, eb;
+    const auto freq = lane::Mul(in(kCarrier), in(kCarrierScale));
+    const auto ratio = in(kRatio);
+    const auto step = lane::Iota(d, i + 1);
+    Value<D> ea, eb;
     EnvelopesAt(d, x, j, c, i, step, ea, eb);
-    const auto low = x.at(d, kIndexLow, j);
-    // The gain is negative exactly where the ramp is, and then +0 (the
-    // maximum gives its second operand where the comparison fails).
-    const auto gain = hn::Max(
-        hn::Mul(hn::ConvertTo(d, RampsAt(d, c, i, step)), hn::Set(d, 0.01f)), hn::Zero(d));
-    hn::StoreU(ratio, d, terms[kRatioTerm] + i);
-    hn::StoreU(hn::Add(hn::Mul(eb, hn::Sub(x.at(d, kIndexHigh, j), low)), low), d,
-               terms[kIndexTerm] + i);
-    hn::StoreU(freq, d, terms[kFreqTerm] + i);
-    hn::StoreU(gain, d, terms[kGainTerm] + i);
-    hn::StoreU(hn::Mul(ea, x.at(d, kAmplitude, j)), d, terms[kAmpTerm] + i);
-    return hn::Mul(hn::Mul(ratio, freq), inv);
+    const auto low = in(kIndexLow);
+    // The gain is negative exactly where the ramp is, and then +0 (see
+    // lane::Max).
+    const auto gain = lane::Max(lane::Mul(lane::ToFloat(d, RampsAt(d, c, i, step)), lane::Set(d, 0.01f)),
+                                lane::Set(d, 0.0f));
+    lane::Store(ratio, d, terms[kRatioTerm] + i);
+    lane::Store(lane::Add(lane::Mul(eb, lane::Sub(in(kIndexHigh), low)), low), d,
+                terms[kIndexTerm] + i);
+    lane::Store(freq, d, terms[kFreqTerm] + i);
+    lane::Store(gain, d, terms[kGainTerm] + i);
+    lane::Store(lane::Mul(ea, in(kAmplitude)), d, terms[kAmpTerm] + i);
+    return lane::Vector(d, lane::Mul(lane::Mul(ratio, freq), lane::Of(d, inv)));
   }
 
   template <class D>
   static HWY_INLINE Floats<D> CarrierIncrement(D d, Floats<D> m, const float* const* terms, int i,
                                                Floats<D> inv) {
-    if constexpr (hn::MaxLanes(D()) == 1) {
-      const float mi = (hn::GetLane(m) * terms[kRatioTerm][i]) * terms[kIndexTerm][i];
-      return hn::Set(d, ((mi + 1.0f) * terms[kFreqTerm][i]) * hn::GetLane(inv));
-    }
-    const auto mi = hn::Mul(hn::Mul(m, hn::LoadU(d, terms[kRatioTerm] + i)),
-                            hn::LoadU(d, terms[kIndexTerm] + i));
-    const auto fc = hn::Mul(hn::Add(mi, hn::Set(d, 1.0f)), hn::LoadU(d, terms[kFreqTerm] + i));
-    return hn::Mul(fc, inv);
+    const auto term = [&](int t) { return lane::Load(d, terms[t] + i); };
+    const auto mi = lane::Mul(lane::Mul(lane::Of(d, m), term(kRatioTerm)), term(kIndexTerm));
+    const auto fc = lane::Mul(lane::Add(mi, lane::Set(d, 1.0f)), term(kFreqTerm));
+    return lane::Vector(d, lane::Mul(fc, lane::Of(d, inv)));
   }
 
   template <class D>
   static HWY_INLINE Floats<D> Output(D d, Floats<D> c, const float* const* terms, int i) {
-    if constexpr (hn::MaxLanes(D()) == 1) {
-      return hn::Set(d, terms[kGainTerm][i] * (hn::GetLane(c) * terms[kAmpTerm][i]));
-    }
-    return hn::Mul(hn::LoadU(d, terms[kGainTerm] + i),
-                   hn::Mul(c, hn::LoadU(d, terms[kAmpTerm] + i)));
+    const auto term = [&](int t) { return lane::Load(d, terms[t] + i); };
+    return lane::Vector(d, lane::Mul(term(kGainTerm), lane::Mul(lane::Of(d, c), term(kAmpTerm))));
   }
 };
 
