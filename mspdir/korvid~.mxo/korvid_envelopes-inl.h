@@ -88,21 +88,31 @@ HWY_INLINE bool Uniform(D d, Value<D> v) {
   }
 }
 
-// Whether the lanes' entries all lie within one vector from the first
-// lane's (first), offset holding each lane's distance from it. Entries
-// first .. first + n are then all in the store, first being at most 99.
+// Each lane's entry as its distance (offset) from the first lane's
+// (first).
 template <class D>
-HWY_INLINE bool Near(D d, Whole<D> entry, intptr_t& first, Ints<D>& offset) {
+HWY_INLINE void Offsets(D /*d*/, Whole<D> entry, intptr_t& first, Ints<D>& offset) {
   const hn::RebindToSigned<D> di;
   if constexpr (kOneLane<D>) {
     first = entry;
     offset = hn::Zero(di);
+  } else {
+    first = hn::GetLane(entry);
+    offset = hn::Sub(entry, hn::Set(di, static_cast<int32_t>(first)));
+  }
+}
+
+// Whether the lanes' entries all lie within one vector from the first
+// lane's. Entries first .. first + n are then all in the store, first being
+// at most 99.
+template <class D>
+HWY_INLINE bool Near(D d, Ints<D> offset) {
+  if constexpr (kOneLane<D>) {
+    (void)offset;
     return true;
   } else {
     const hn::RebindToUnsigned<D> du;
     const int n = static_cast<int>(hn::Lanes(d));
-    first = hn::GetLane(entry);
-    offset = hn::Sub(entry, hn::Set(di, static_cast<int32_t>(first)));
     return n <= kEnvelopeStride - kEnvelopeSize + 1 &&
            hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, n)));
   }
@@ -206,14 +216,16 @@ HWY_INLINE Value<D> Position(D d, Value<D> elapsed, Value<D> duration) {
 // w1, from pairs(d, entry, aLo, aHi, bLo, bHi), which reads each
 // envelope's entries entry and entry + 1. Position 100 (k = 100) reads
 // entry 100 alone, as the second of the pair 99, 100, so no entry beyond
-// 100 takes part; where mayEnd and any lane is there, every lane reads the
-// pair of k held to 99.
+// 100 takes part: where mayEnd, every lane reads the pair of k held to 99
+// and a lane at 100 its second entry alone. Vectors take that form wherever
+// mayEnd (a test of their lanes costs more than it saves); one lane takes
+// it where its k is 100, a branch that a running note predicts.
 template <class D, class Pairs>
 HWY_INLINE void Interpolated(D d, Whole<D> k, Value<D> w0, Value<D> w1, bool mayEnd,
                              const Pairs& pairs, Value<D>& ea, Value<D>& eb) {
   constexpr int kLast = kEnvelopeSize - 2;
   Value<D> aLo, aHi, bLo, bHi;
-  if (HWY_UNLIKELY(mayEnd && lane::AnyAbove(d, k, kLast))) {
+  if (mayEnd && (!kOneLane<D> || HWY_UNLIKELY(lane::AnyAbove(d, k, kLast)))) {
     pairs(d, lane::AtMost(d, k, kLast), aLo, aHi, bLo, bHi);
     const auto atEnd = lane::Above(d, k, kLast);
     ea = lane::IfThenElse(atEnd, lane::Mul(w0, aHi),
@@ -236,7 +248,8 @@ struct KnownPairs {
                              Value<D>& bHi) const {
     Ints<D> offset;
     intptr_t first;
-    const bool near = Near(d, entry, first, offset);
+    Offsets(d, entry, first, offset);
+    const bool near = Near(d, offset);
     TableEntries(d, a, entry, near, first, offset, aLo, aHi);
     TableEntries(d, b, entry, near, first, offset, bLo, bHi);
   }
@@ -251,7 +264,8 @@ struct PickedPairs {
                              Value<D>& bHi) const {
     Ints<D> offset;
     intptr_t first;
-    const bool near = Near(d, entry, first, offset);
+    Offsets(d, entry, first, offset);
+    const bool near = Near(d, offset);
     PickedEntries(d, lane::Load(d, x.in[kAmpSelector] + j), entry, near, first, offset, aLo, aHi);
     PickedEntries(d, lane::Load(d, x.in[kIndexSelector] + j), entry, near, first, offset, bLo,
                   bHi);
@@ -271,7 +285,7 @@ struct RisingPairs {
                              Value<D>& bHi) const {
     Ints<D> offset;
     intptr_t first;
-    const bool near = Near(d, entry, first, offset);
+    Offsets(d, entry, first, offset);
     if constexpr (!kOneLane<D>) {
       const hn::RebindToSigned<D> di;
       const hn::RebindToUnsigned<D> du;
@@ -282,6 +296,7 @@ struct RisingPairs {
         return;
       }
     }
+    const bool near = Near(d, offset);
     TableEntries(d, a, entry, near, first, offset, aLo, aHi);
     TableEntries(d, b, entry, near, first, offset, bLo, bHi);
   }

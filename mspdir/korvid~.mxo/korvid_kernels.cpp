@@ -75,15 +75,22 @@ struct Rule {
   static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& c, int i,
                                       Floats<D> inv, float* const* terms) {
     const auto in = [&](int inlet) { return lane::Load(d, x.in[inlet] + j); };
-    // The modulator's frequency (ratio * freq) first: in a one-sample call
-    // it heads the chain that every later step waits for, and the loads go
-    // out in about the order written.
-    const auto freq = lane::Mul(in(kCarrier), in(kCarrierScale));
-    const auto ratio = in(kRatio);
-    const auto step = lane::Iota(d, i + 1);
+    // The loads go out in about the order written. A call of one sample
+    // reads the modulator's frequency (ratio * freq) first, as it heads the
+    // chain that every later step waits for; vectors read it after the
+    // envelopes' inputs, the order that measures faster where the inputs'
+    // lines compete for the same cache sets.
+    Value<D> freq, ratio;
+    const auto frequencies = [&] {
+      freq = lane::Mul(in(kCarrier), in(kCarrierScale));
+      ratio = in(kRatio);
+    };
+    if constexpr (kOneLane<D>) frequencies();
     Value<D> ea, eb;
+    const auto step = lane::Iota(d, i + 1);
     EnvelopesAt(d, x, j, c, i, step, ea, eb);
     const auto low = in(kIndexLow);
+    if constexpr (!kOneLane<D>) frequencies();
     // The gain is negative exactly where the ramp is, and then +0 (see
     // lane::Max).
     const auto gain = lane::Max(lane::Mul(lane::ToFloat(d, RampsAt(d, c, i, step)), lane::Set(d, 0.01f)),
