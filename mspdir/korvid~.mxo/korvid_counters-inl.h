@@ -95,11 +95,11 @@ HWY_INLINE Value<D> CappedCounts(D d, float e0, float duration, Whole<D> step) {
   return lane::IfThenElse(lane::Lt(dv, elapsed), dv, elapsed);
 }
 
-// Adds the samples [from, to) of the chunk at start to scan, lanes of
+// The scan of samples [from, to) of the chunk at start, lanes of
 // Lanes(d) at a time.
 template <class D>
-HWY_INLINE void ScanLanes(D d, const Inputs& x, int start, int from, int to, Scan& scan) {
-  if (from == to) return;
+HWY_INLINE Scan ScanLanes(D d, const Inputs& x, int start, int from, int to) {
+  if (from == to) return Scan{true, true, true, true};
   const int n = static_cast<int>(hn::Lanes(d));
   const float* reset = x.in[kReset] + start;
   const float* duration = x.in[kDuration] + start;
@@ -119,18 +119,20 @@ HWY_INLINE void ScanLanes(D d, const Inputs& x, int start, int from, int to, Sca
     differAmp = lane::Or(differAmp, lane::Xor(bitsAt(amp + i), firstAmp));
     differIndex = lane::Or(differIndex, lane::Xor(bitsAt(index + i), firstIndex));
   }
-  scan.running &= lane::AllTrue(d, running);
-  scan.durationHeld &= lane::AllZero(d, differDuration);
-  scan.ampHeld &= lane::AllZero(d, differAmp);
-  scan.indexHeld &= lane::AllZero(d, differIndex);
+  return Scan{lane::AllTrue(d, running), lane::AllZero(d, differDuration),
+              lane::AllZero(d, differAmp), lane::AllZero(d, differIndex)};
 }
 
+// The scan of a chunk: whole vectors, then the rest lane by lane. The
+// results stay in registers (a Scan written field by field and read back
+// whole would wait for the stores).
 HWY_INLINE Scan ScanChunk(const Inputs& x, int start, int len) {
-  Scan scan{true, true, true, true};
-  WholeVectorsThenLanes(0, len, [&](auto d, int from, int to) {
-    ScanLanes(d, x, start, from, to, scan);
-  });
-  return scan;
+  const hn::ScalableTag<float> d;
+  const int split = len - len % static_cast<int>(hn::Lanes(d));
+  const Scan whole = ScanLanes(d, x, start, 0, split);
+  const Scan rest = ScanLanes(OneLane(), x, start, split, len);
+  return Scan{whole.running && rest.running, whole.durationHeld && rest.durationHeld,
+              whole.ampHeld && rest.ampHeld, whole.indexHeld && rest.indexHeld};
 }
 
 // Index of the last sample of reset[from .. to) that holds the note, from -
