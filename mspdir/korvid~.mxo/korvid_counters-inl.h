@@ -223,11 +223,10 @@ HWY_INLINE void CountNotes(NoteState& s, const Inputs& x, int start, int len,
     const int from = c.scan.running ? 0 : LastHold(hn::ScalableTag<float>(), reset, 0, len) + 1;
     CountSerially(s, reset, duration, 0, from, c);
     const bool closed =
-        from < len &&
-        InClosedForm(s, duration, from, len,
-                     from == 0 ? c.scan.durationHeld
-                               : movra::HWY_NAMESPACE::SameBitsThroughout(duration + from,
-                                                                          len - from));
+        from < len && InClosedForm(s, duration, from, len,
+                                   from == 0 ? c.scan.durationHeld
+                                             : movra::HWY_NAMESPACE::SameBitsThroughout(
+                                                   duration + from, len - from));
     c.closed = closed && from == 0;
     c.linear = c.closed && c.scan.ampHeld && c.scan.indexHeld;
     if (c.linear) {

@@ -1,19 +1,24 @@
 // korvid~'s two envelopes: the position x = elapsed count / duration over
 // 0 .. 100, and each envelope's value read from the table its selector picks
 // at x, interpolated between two entries. Included once per instruction set
-// by korvid_kernels.cpp. EnvelopesAt takes one of four paths per vector of
-// samples, every one a function of the lanes that the one-lane tag
-// instantiates as well:
+// by korvid_kernels.cpp. EnvelopesAt takes one of four paths for each vector
+// of samples (checked in this order); each is one function of the lanes,
+// whose one-lane instantiation serves a chunk's last samples, the chunk's
+// survey and the call of one sample:
 //
-// | path    | where                                               | values from           |
-// |---------|-----------------------------------------------------|-----------------------|
-// | settled | both selectors, the elapsed counts and the duration | the chunk's survey,   |
-// |         | keep their bits over the chunk (a note past its end)| once for the chunk    |
-// | linear  | no reset, counters in closed form from the chunk's  | counts from the first |
-// |         | first sample, both selectors held                   | sample, no clamp      |
-// | known   | both selectors keep their bits over the chunk       | the chunk's tables    |
-// | picked  | anything else, and every call of one sample         | a table per vector    |
-// |         |                                                     | or lane by lane       |
+// | path    | applies where                                 | values from            |
+// |---------|-----------------------------------------------|------------------------|
+// | settled | a chunk's selectors, elapsed counts and       | the survey's, worked   |
+// |         | duration all keep their bits (a note past its | out once per chunk on  |
+// |         | end)                                          | one lane (known path)  |
+// | linear  | a chunk with no reset, its counters in closed | counts from the first  |
+// |         | form, both selectors held                     | sample, no clamp, near |
+// |         |                                               | entries by broadcasts  |
+// | known   | a chunk whose selectors both keep their bits  | the two tables found   |
+// |         |                                               | once per chunk         |
+// | picked  | everything else, and every call of one sample | a table per vector     |
+// |         |                                               | where its lanes agree, |
+// |         |                                               | else lane by lane      |
 
 // Per-target include guard: toggled once per target by foreach_target.h.
 #if defined(KORVID_ENVELOPES_INL_H_) == defined(HWY_TARGET_TOGGLE)
@@ -83,8 +88,7 @@ HWY_INLINE bool Uniform(D d, Value<D> v) {
     return true;
   } else {
     const hn::RebindToSigned<D> di;
-    return hn::AllTrue(
-        di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, hn::GetLane(v)))));
+    return hn::AllTrue(di, hn::Eq(hn::BitCast(di, v), hn::BitCast(di, hn::Set(d, hn::GetLane(v)))));
   }
 }
 
@@ -162,8 +166,7 @@ template <class D>
 HWY_INLINE void PickedEntries(D d, Value<D> sel, Whole<D> entry, bool near, intptr_t first,
                               Ints<D> offset, Value<D>& lo, Value<D>& hi) {
   if (HWY_LIKELY(Uniform(d, sel))) {
-    TableEntries(d, TableOf(hn::GetLane(lane::Vector(d, sel))), entry, near, first, offset, lo,
-                 hi);
+    TableEntries(d, TableOf(hn::GetLane(lane::Vector(d, sel))), entry, near, first, offset, lo, hi);
   } else {
     LaneEntries(d, sel, entry, lo, hi);
   }
@@ -193,8 +196,7 @@ HWY_INLINE Whole<D> Split(D d, Value<D> pos, Value<D>& w0, Value<D>& w1) {
     return static_cast<intptr_t>(pos);
   } else {
     const hn::RebindToSigned<D> di;
-    return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))),
-                   hn::Set(di, 0x4B000000));
+    return hn::Sub(hn::BitCast(di, hn::Add(fl, hn::Set(d, 8388608.0f))), hn::Set(di, 0x4B000000));
   }
 }
 
@@ -267,8 +269,7 @@ struct PickedPairs {
     Offsets(d, entry, first, offset);
     const bool near = Near(d, offset);
     PickedEntries(d, lane::Load(d, x.in[kAmpSelector] + j), entry, near, first, offset, aLo, aHi);
-    PickedEntries(d, lane::Load(d, x.in[kIndexSelector] + j), entry, near, first, offset, bLo,
-                  bHi);
+    PickedEntries(d, lane::Load(d, x.in[kIndexSelector] + j), entry, near, first, offset, bLo, bHi);
   }
 };
 
@@ -329,8 +330,7 @@ HWY_INLINE void PickedEnvelopes(D d, const Inputs& x, int j, const float* elapse
 template <class D, class C>
 HWY_INLINE void LinearEnvelopes(D d, const C& c, Whole<D> step, Value<D>& ea, Value<D>& eb) {
   const auto elapsed = CappedCounts(d, c.e0, c.duration, step);
-  const auto pos =
-      lane::Mul(lane::Div(elapsed, lane::Set(d, c.duration)), lane::Set(d, 100.0f));
+  const auto pos = lane::Mul(lane::Div(elapsed, lane::Set(d, c.duration)), lane::Set(d, 100.0f));
   Value<D> w0, w1;
   const auto k = Split(d, pos, w0, w1);
   Interpolated(d, k, w0, w1, c.reachesEnd, RisingPairs{c.ampTable, c.indexTable}, ea, eb);
@@ -352,13 +352,13 @@ HWY_INLINE void Survey(const Inputs& x, int start, int len, Counters<kCapacity>&
     c.reachesEnd = !((last / c.duration) * 100.0f < 100.0f);
   }
   const float elapsed0 = c.linear ? CappedCounts(OneLane(), c.e0, c.duration, 1) : c.elapsed[0];
-  c.settled = c.ampTable && c.indexTable &&
-              (c.closed ? movra::HWY_NAMESPACE::SameBits(elapsed0, duration[0])
-                        : movra::HWY_NAMESPACE::SameBitsThroughout(c.elapsed, len) &&
-                              c.scan.durationHeld);
+  c.settled =
+      c.ampTable && c.indexTable &&
+      (c.closed ? movra::HWY_NAMESPACE::SameBits(elapsed0, duration[0])
+                : movra::HWY_NAMESPACE::SameBitsThroughout(c.elapsed, len) && c.scan.durationHeld);
   if (!c.settled) return;
-  KnownEnvelopes(OneLane(), elapsed0, duration[0], c.ampTable, c.indexTable,
-                 c.ampEnvelope, c.indexEnvelope);
+  KnownEnvelopes(OneLane(), elapsed0, duration[0], c.ampTable, c.indexTable, c.ampEnvelope,
+                 c.indexEnvelope);
 }
 
 // The envelope values of samples j.. (i in the chunk, step holding i + 1),

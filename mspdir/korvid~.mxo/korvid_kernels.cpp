@@ -72,8 +72,8 @@ struct Rule {
   }
 
   template <class D, class C>
-  static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& c, int i,
-                                      Floats<D> inv, float* const* terms) {
+  static HWY_INLINE Floats<D> Prepare(D d, const Inputs& x, int j, const C& c, int i, Floats<D> inv,
+                                      float* const* terms) {
     const auto in = [&](int inlet) { return lane::Load(d, x.in[inlet] + j); };
     // The loads go out in about the order written. A call of one sample
     // reads the modulator's frequency (ratio * freq) first, as it heads the
@@ -93,8 +93,9 @@ struct Rule {
     if constexpr (!kOneLane<D>) frequencies();
     // The gain is negative exactly where the ramp is, and then +0 (see
     // lane::Max).
-    const auto gain = lane::Max(lane::Mul(lane::ToFloat(d, RampsAt(d, c, i, step)), lane::Set(d, 0.01f)),
-                                lane::Set(d, 0.0f));
+    const auto gain =
+        lane::Max(lane::Mul(lane::ToFloat(d, RampsAt(d, c, i, step)), lane::Set(d, 0.01f)),
+                  lane::Set(d, 0.0f));
     lane::Store(ratio, d, terms[kRatioTerm] + i);
     lane::Store(lane::Add(lane::Mul(eb, lane::Sub(in(kIndexHigh), low)), low), d,
                 terms[kIndexTerm] + i);

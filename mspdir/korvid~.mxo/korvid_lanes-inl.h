@@ -93,10 +93,18 @@ HWY_INLINE Floats<D> Vector(D d, Value<D> v) {
 }
 
 // Arithmetic, rounded once per operation as the rule is written.
-HWY_INLINE float Add(float a, float b) { return a + b; }
-HWY_INLINE float Sub(float a, float b) { return a - b; }
-HWY_INLINE float Mul(float a, float b) { return a * b; }
-HWY_INLINE float Div(float a, float b) { return a / b; }
+HWY_INLINE float Add(float a, float b) {
+  return a + b;
+}
+HWY_INLINE float Sub(float a, float b) {
+  return a - b;
+}
+HWY_INLINE float Mul(float a, float b) {
+  return a * b;
+}
+HWY_INLINE float Div(float a, float b) {
+  return a / b;
+}
 template <class V>
 HWY_INLINE V Add(V a, V b) {
   return hn::Add(a, b);
@@ -118,8 +126,12 @@ HWY_INLINE V Div(V a, V b) {
 // included, for a b that is a number. Highway's minimum and maximum do the
 // same on x86 and, taking NaN for a missing number, on Arm; the portable
 // targets skip a NaN operand.
-HWY_INLINE float Min(float a, float b) { return HWY_LIKELY(a < b) ? a : b; }
-HWY_INLINE float Max(float a, float b) { return HWY_LIKELY(a > b) ? a : b; }
+HWY_INLINE float Min(float a, float b) {
+  return HWY_LIKELY(a < b) ? a : b;
+}
+HWY_INLINE float Max(float a, float b) {
+  return HWY_LIKELY(a > b) ? a : b;
+}
 template <class V>
 HWY_INLINE V Min(V a, V b) {
   return hn::Min(a, b);
@@ -129,7 +141,9 @@ HWY_INLINE V Max(V a, V b) {
   return hn::Max(a, b);
 }
 
-HWY_INLINE float Abs(float a) { return std::fabs(a); }
+HWY_INLINE float Abs(float a) {
+  return std::fabs(a);
+}
 template <class V>
 HWY_INLINE V Abs(V a) {
   return hn::Abs(a);
@@ -147,9 +161,15 @@ HWY_INLINE Value<D> Floor(D d, Value<D> v) {
 }
 
 // Comparisons and their results.
-HWY_INLINE bool Lt(float a, float b) { return a < b; }
-HWY_INLINE bool And(bool a, bool b) { return a && b; }
-HWY_INLINE float IfThenElse(bool c, float a, float b) { return c ? a : b; }
+HWY_INLINE bool Lt(float a, float b) {
+  return a < b;
+}
+HWY_INLINE bool And(bool a, bool b) {
+  return a && b;
+}
+HWY_INLINE float IfThenElse(bool c, float a, float b) {
+  return c ? a : b;
+}
 template <class V>
 HWY_INLINE auto Lt(V a, V b) {
   return hn::Lt(a, b);
@@ -193,8 +213,12 @@ HWY_INLINE Bits<D> BitsOf(D d, Value<D> v) {
     return hn::BitCast(hn::RebindToSigned<D>(), v);
   }
 }
-HWY_INLINE uint32_t Xor(uint32_t a, uint32_t b) { return a ^ b; }
-HWY_INLINE uint32_t Or(uint32_t a, uint32_t b) { return a | b; }
+HWY_INLINE uint32_t Xor(uint32_t a, uint32_t b) {
+  return a ^ b;
+}
+HWY_INLINE uint32_t Or(uint32_t a, uint32_t b) {
+  return a | b;
+}
 template <class V>
 HWY_INLINE V Xor(V a, V b) {
   return hn::Xor(a, b);
