@@ -278,18 +278,16 @@ struct PickedPairs {
 // first + 1, first + 2 (durations of about 100 * (lanes - 1) samples and
 // more), picked from broadcasts, cheaper than the permutes of lanes further
 // apart.
-struct RisingPairs {
-  const float* a;
-  const float* b;
+struct RisingPairs : KnownPairs {
   template <class D>
   HWY_INLINE void operator()(D d, Whole<D> entry, Value<D>& aLo, Value<D>& aHi, Value<D>& bLo,
                              Value<D>& bHi) const {
-    Ints<D> offset;
-    intptr_t first;
-    Offsets(d, entry, first, offset);
     if constexpr (!kOneLane<D>) {
       const hn::RebindToSigned<D> di;
       const hn::RebindToUnsigned<D> du;
+      Ints<D> offset;
+      intptr_t first;
+      Offsets(d, entry, first, offset);
       if (HWY_LIKELY(hn::AllTrue(du, hn::Lt(hn::BitCast(du, offset), hn::Set(du, 2))))) {
         const auto atFirst = hn::RebindMask(d, hn::Eq(offset, hn::Zero(di)));
         NeighbourEntries(d, a + first, atFirst, aLo, aHi);
@@ -297,9 +295,7 @@ struct RisingPairs {
         return;
       }
     }
-    const bool near = Near(d, offset);
-    TableEntries(d, a, entry, near, first, offset, aLo, aHi);
-    TableEntries(d, b, entry, near, first, offset, bLo, bHi);
+    KnownPairs::operator()(d, entry, aLo, aHi, bLo, bHi);
   }
 };
 
@@ -333,7 +329,7 @@ HWY_INLINE void LinearEnvelopes(D d, const C& c, Whole<D> step, Value<D>& ea, Va
   const auto pos = lane::Mul(lane::Div(elapsed, lane::Set(d, c.duration)), lane::Set(d, 100.0f));
   Value<D> w0, w1;
   const auto k = Split(d, pos, w0, w1);
-  Interpolated(d, k, w0, w1, c.reachesEnd, RisingPairs{c.ampTable, c.indexTable}, ea, eb);
+  Interpolated(d, k, w0, w1, c.reachesEnd, RisingPairs{{c.ampTable, c.indexTable}}, ea, eb);
 }
 
 // The chunk's tables and, where settled, its envelope values, from the
