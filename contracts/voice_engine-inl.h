@@ -39,6 +39,10 @@
 #define MOVRA_VOICE_ENGINE_INL_H_
 #endif
 
+#include <type_traits>
+#include <utility>
+
+#include "contracts/dsp.h"
 #include "contracts/phase_step-inl.h"
 #include "hwy/highway.h"
 
@@ -80,6 +84,30 @@ struct VoiceEngine {
 
   using D1 = hn::CappedTag<float, 1>;
   using DV = hn::ScalableTag<float>;
+
+  // What the engine needs of a Rule (the list above), checked here so that a
+  // voice missing a piece is told so in one line rather than deep inside a
+  // form.
+  static_assert(std::is_base_of_v<dsp, Processor>, "Rule::Processor must be a dsp");
+  static_assert(std::is_constructible_v<Inputs, float**>,
+                "Rule::Inputs must be made from the call's input pointers");
+  static_assert(std::is_same_v<decltype(State::modPhase), float> &&
+                    std::is_same_v<decltype(State::carPhase), float>,
+                "Rule::State must hold the phases as float modPhase and carPhase");
+  static_assert(kTerms >= 1, "Rule::kTerms must count at least one term");
+  static_assert(std::is_same_v<decltype(Rule::Sine()), const float*>,
+                "Rule::Sine() must give the table");
+  static_assert(std::is_same_v<decltype(Rule::InvRate(std::declval<const Processor&>())), float>,
+                "Rule::InvRate(const Processor&) must give a float");
+  static_assert(std::is_same_v<decltype(Rule::Load(std::declval<const Processor&>())), State>,
+                "Rule::Load(const Processor&) must give the State");
+  static_assert(std::is_void_v<decltype(Rule::Store(std::declval<Processor&>(),
+                                                    std::declval<const State&>()))>,
+                "Rule::Store(Processor&, const State&) must exist");
+  static_assert(std::is_void_v<
+                    decltype(Rule::Count(std::declval<State&>(), std::declval<const Inputs&>(), 0,
+                                         0, std::declval<typename Rule::template Counters<1>&>()))>,
+                "Rule::Count(State&, const Inputs&, int, int, Counters<k>&) must exist");
 
   // The per-sample rule on one lane. kQuickWrap takes each phase step by
   // StepPhase, the wrap behind a branch (the form for short calls), instead
