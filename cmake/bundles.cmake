@@ -28,6 +28,7 @@ function(movra_add_bundle name processor binding)
   endif()
   if(ARG_ALLOCATION_HOOKS)
     target_link_libraries(${target} PRIVATE movra_allocation_hooks)
+    set_target_properties(${target} PROPERTIES MOVRA_SHARED_RUNTIME ON)
   endif()
   set_target_properties(${target} PROPERTIES
     PREFIX ""

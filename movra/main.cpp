@@ -9,6 +9,7 @@
 
 #include "movra/audio_file.h"
 #include "movra/commands.h"
+#include "movra/program_arguments.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false);
 
   try {
-    app.parse(argc, argv);
+    movra::ProgramArguments arguments(argc, argv);
+    app.parse(arguments.count(), arguments.values());
   } catch (const CLI::CallForHelp& e) {
     return exitStatus(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {

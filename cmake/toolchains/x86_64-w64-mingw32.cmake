@@ -36,12 +36,6 @@ set(ENV{PKG_CONFIG_LIBDIR} ${MOVRA_MINGW64_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# The compiler's runtime (libstdc++, libgcc, winpthread) is linked into
-# each program and DLL, so they run without the compiler's DLLs beside them.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
-
 # Tests run under wine: 64-bit only, no debugger on a crash, no messages, a
 # prefix in the build folder (created on first use).
 find_program(MOVRA_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,16 +57,20 @@ struct Running {
 class FreshCopies : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/movra-first-compute-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const fs::path dir =
+          fs::temp_directory_path() / ("movra-first-compute-" + std::to_string(random()));
+      if (fs::create_directory(dir)) dir_ = dir;
+    }
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::unique_ptr<movra::host::Bundle> loadCopy(const BundleUnderTest& bundle) {
     const fs::path copy = dir_ / fs::path(bundle.path).filename();
     fs::copy_file(bundle.path, copy);
-    return loadBundle(copy.c_str());
+    return loadBundle(copy.string().c_str());
   }
 
   fs::path dir_;
