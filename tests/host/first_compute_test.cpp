@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -57,12 +57,7 @@ struct Running {
 class FreshCopies : public testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const fs::path dir =
-          fs::temp_directory_path() / ("movra-first-compute-" + std::to_string(random()));
-      if (fs::create_directory(dir)) dir_ = dir;
-    }
+    dir_ = testsupport::newTempFolder("movra-first-compute-");
     ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void writeWav(const fs::path& p, int rate, int channels, int frames) {
   info.samplerate = rate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
+  SNDFILE* f = sf_open(p.u8string().c_str(), SFM_WRITE, &info);
   ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
   std::vector<float> samples(size_t(frames) * size_t(channels), 0.25f);
   sf_writef_float(f, samples.data(), frames);
@@ -52,9 +53,8 @@ void writeWav(const fs::path& p, int rate, int channels, int frames) {
 class Hostile : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/movra-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::newTempFolder("movra-hostile-");
+    ASSERT_FALSE(dir_.empty());
     writeWav(dir_ / "good.wav", 44100, 1, 1000);
     writeWav(dir_ / "stereo.wav", 44100, 2, 1000);
     writeWav(dir_ / "48k.wav", 48000, 1, 1000);
@@ -75,7 +75,7 @@ class Hostile : public testing::Test {
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
   }

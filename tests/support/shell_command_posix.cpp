@@ -27,4 +27,11 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
   return result;
 }
 
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, int seconds) {
+  std::string line = "timeout " + std::to_string(seconds) + " " + shellQuoted(program);
+  for (const std::string& a : args) line += " " + shellQuoted(a);
+  return runCommand(line, dir);
+}
+
 }  // namespace testsupport

@@ -8,24 +8,12 @@
 
 #include "host/windows_text.h"
 #include "support/shell_command.h"
+#include "support/windows_process.h"
 
 namespace testsupport {
 
 std::string shellQuoted(const std::string& word) {
-  std::string q = "\"";
-  std::size_t backslashes = 0;
-  for (char c : word) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes are literal except before a quote, where they escape.
-    q.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    q += c;
-  }
-  q.append(2 * backslashes, '\\');
-  return q + "\"";
+  return quotedArgument(word);
 }
 
 CommandResult runCommand(const std::string& commandLine, const std::string& dir) {
@@ -40,6 +28,22 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
   std::stringstream text;
   text << in.rdbuf();
   result.output = text.str();
+  return result;
+}
+
+CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& dir, int seconds) {
+  (void)dir;  // the output is captured without a file of the test's
+  const WindowsRun run = runWindowsProgram(program, args, nullptr, 1000ul * seconds,
+                                           Capture::Together);
+  CommandResult result;
+  if (run.started && !run.timedOut && !isCrash(run.exitCode))
+    result.status = static_cast<int>(run.exitCode);
+  for (std::size_t i = 0; i < run.out.size(); ++i)
+    if (!(run.out[i] == '\r' && i + 1 < run.out.size() && run.out[i + 1] == '\n'))
+      result.output += run.out[i];
+  if (!run.started) result.output += "cannot start " + program + "\n";
+  if (run.timedOut) result.output += program + " did not end within " + std::to_string(seconds) + " s\n";
   return result;
 }
 
