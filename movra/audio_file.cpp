@@ -71,6 +71,15 @@ bool accepted(int format) {
   return sf_format_check(&info) != 0;
 }
 
+// libsndfile's message for the last error of `file` (null: of the last
+// open), without the line end that its Windows system messages carry.
+std::string sndfileError(SNDFILE* file) {
+  std::string why = sf_strerror(file);
+  while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' '))
+    why.pop_back();
+  return why;
+}
+
 std::string folderOf(const std::string& path) {
   const std::size_t slash = path.find_last_of(fs::kFolderSeparators);
   if (slash == std::string::npos) return ".";
@@ -206,7 +215,7 @@ AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int sa
     // On a fresh empty file only a system error is a failure of the disk;
     // anything else is a format refusing these settings.
     const bool systemError = sf_error(nullptr) == SF_ERR_SYSTEM;
-    const std::string why = sf_strerror(nullptr);
+    const std::string why = sndfileError(nullptr);
     discard();
     if (!systemError) throw AudioInputError{"cannot write '" + path + "': " + why};
     throw AudioWriteError{"cannot write '" + path + "': " + why};
@@ -233,7 +242,7 @@ void AtomicAudioWriter::discard() {
 void AtomicAudioWriter::write(const float* samples, int count) {
   SNDFILE* file = static_cast<SNDFILE*>(file_);
   if (sf_writef_float(file, samples, count) != count)
-    throw AudioWriteError{"writing '" + path_ + "' failed: " + sf_strerror(file)};
+    throw AudioWriteError{"writing '" + path_ + "' failed: " + sndfileError(file)};
 }
 
 void AtomicAudioWriter::commit() {
@@ -259,7 +268,7 @@ std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file)
-    throw AudioInputError{"cannot read audio file '" + path + "': " + sf_strerror(nullptr)};
+    throw AudioInputError{"cannot read audio file '" + path + "': " + sndfileError(nullptr)};
   struct Closer {
     SNDFILE* f;
     ~Closer() { sf_close(f); }
@@ -283,7 +292,7 @@ std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64
       sf_readf_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   if (got != static_cast<sf_count_t>(samples.size()))
     throw AudioInputError{"audio file '" + path +
-                          "' ends early or is damaged: " + sf_strerror(file)};
+                          "' ends early or is damaged: " + sndfileError(file)};
   return samples;
 }
 

@@ -68,6 +68,9 @@ int exitStatus(int status) {
 int main(int argc, char** argv) {
   CLI::App app{"movra: renders the sound of the korvid~ and selvan~ externals to audio files"};
   app.require_subcommand(1);
+  // Paths begin with '/' on POSIX systems; CLI11 would read them as options
+  // on Windows (and so would the subcommands, which copy this setting).
+  app.allow_windows_style_options(false);
   app.footer("Run 'movra render --help' for the SOURCE forms.");
 
   movra::InfoRequest info;

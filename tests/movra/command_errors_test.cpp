@@ -207,6 +207,8 @@ TEST(MovraErrors, AFailedWriteIsStatusOneAndKeepsTheOldFile) {
 }
 #endif
 
+// Windows has no device that refuses every write.
+#ifndef _WIN32
 TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
   // /dev/full refuses every write, as a full disk does: the printed result
   // is lost, so the command must not report success.
@@ -229,6 +231,7 @@ TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
   // The render itself is complete; only its summary line is lost.
   EXPECT_EQ(readSamples(dir / "out.wav").size(), 10u);
 }
+#endif
 
 TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
   const struct {

@@ -2,6 +2,7 @@
 // embedded host gives for the same inlet samples, breakpoints and steps land
 // on the samples their times name, and info prints both externals' texts.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -349,11 +350,34 @@ std::string expectedInfo(const std::string& cls, const std::string& bundle) {
   return s;
 }
 
+// The info text with the path of its bundle line checked and put as
+// `bundle` spells it. The line names the file as found; on Windows that is
+// the program's own spelling (a drive letter, backslashes), so there the
+// path must name the same file, elsewhere be the same text.
+std::string withBundleAs(const std::string& info, const std::string& bundle) {
+  const std::string lead = "\nbundle: ";
+  const std::size_t at = info.find(lead);
+  if (at == std::string::npos) return info;
+  const std::size_t from = at + lead.size();
+  const std::size_t end = info.find('\n', from);
+  const std::string reported = info.substr(from, end - from);
+#ifdef _WIN32
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(reported),
+                                          std::filesystem::u8path(bundle), error))
+      << reported << " is not " << bundle;
+#else
+  EXPECT_EQ(reported, bundle);
+#endif
+  return info.substr(0, from) + bundle + info.substr(end);
+}
+
 TEST(MovraInfo, PrintsTheTextsOfBothExternals) {
   for (const std::string cls : {"korvid~", "selvan~"}) {
     const CommandResult r = runMovra({"info", cls});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, expectedInfo(cls, std::string(MOVRA_BUNDLES) + "/" + cls + ".mxo"));
+    const std::string bundle = std::string(MOVRA_BUNDLES) + "/" + cls + ".mxo";
+    EXPECT_EQ(withBundleAs(r.out, bundle), expectedInfo(cls, bundle));
     EXPECT_EQ(r.err, "");
   }
 }
@@ -364,10 +388,10 @@ TEST(MovraInfo, PathFoldersComeFirstAndBundlePathsWork) {
   writeText(copy, readText(std::string(MOVRA_BUNDLES) + "/selvan~.mxo"));
   const CommandResult viaPath = runMovra({"info", "selvan~", "--path", dir.path()});
   ASSERT_EQ(viaPath.status, 0) << viaPath.err;
-  EXPECT_EQ(viaPath.out, expectedInfo("selvan~", copy));
+  EXPECT_EQ(withBundleAs(viaPath.out, copy), expectedInfo("selvan~", copy));
   const CommandResult direct = runMovra({"info", copy});
   ASSERT_EQ(direct.status, 0) << direct.err;
-  EXPECT_EQ(direct.out, expectedInfo("selvan~", copy));
+  EXPECT_EQ(withBundleAs(direct.out, copy), expectedInfo("selvan~", copy));
 }
 
 }  // namespace

@@ -39,9 +39,7 @@ CommandResult runProgram(const std::string& program, const std::vector<std::stri
   CommandResult result;
   if (run.started && !run.timedOut && !isCrash(run.exitCode))
     result.status = static_cast<int>(run.exitCode);
-  for (std::size_t i = 0; i < run.out.size(); ++i)
-    if (!(run.out[i] == '\r' && i + 1 < run.out.size() && run.out[i + 1] == '\n'))
-      result.output += run.out[i];
+  result.output = run.out;
   if (!run.started) result.output += "cannot start " + program + "\n";
   if (run.timedOut) result.output += program + " did not end within " + std::to_string(seconds) + " s\n";
   return result;

@@ -30,6 +30,14 @@ std::string contents(HANDLE file) {
   return text;
 }
 
+// The C runtime writes text with "\r\n" line ends.
+std::string withNewlines(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines += text[i];
+  return lines;
+}
+
 }  // namespace
 
 std::string quotedArgument(const std::string& word) {
@@ -96,8 +104,8 @@ WindowsRun runWindowsProgram(const std::string& program, const std::vector<std::
     CloseHandle(process.hProcess);
   }
   CloseHandle(job);
-  if (!stdoutFile) run.out = contents(out);
-  if (!together) run.err = contents(err);
+  if (!stdoutFile) run.out = withNewlines(contents(out));
+  if (!together) run.err = withNewlines(contents(err));
   for (HANDLE h : {in, out, together ? INVALID_HANDLE_VALUE : err})
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   return run;

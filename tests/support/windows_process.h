@@ -15,6 +15,7 @@ struct WindowsRun {
   unsigned long exitCode = 0;  // a crash gives an exception code, 0xC0000000 and up
   std::string out;             // standard output (empty when it went to a file)
   std::string err;             // standard error
+  // (both with "\n" line ends, as the C runtime's "\r\n" are read back)
 };
 
 // One argument as it must appear on a command line.
