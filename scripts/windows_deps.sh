@@ -3,8 +3,9 @@
 # needs from Debian's own source packages, with Debian's mingw-w64 compilers
 # (the posix-thread ones: std::thread and std::mutex need them):
 #   Pure Data (pd.com, pd.dll and m_pd.h: the Pd tests' host), serd, sord and
-#   lilv (the LV2 tests' host), the LV2 headers, libsndfile, Highway,
-#   GoogleTest, Google Benchmark and CLI11.
+#   lilv (the LV2 tests' host), the LV2 headers, libsndfile with its FLAC,
+#   Ogg Vorbis and Opus codecs (no MP3), Highway, GoogleTest, Google
+#   Benchmark and CLI11, all as static libraries.
 # They go into <cache>/<key>, where the key is a digest of the source
 # packages' Debian versions, the compiler's version and this script, so they
 # are rebuilt only when one of those changes; <cache>/current points at the
@@ -19,7 +20,8 @@ set -euo pipefail
 
 jobs=${MOVRA_JOBS:-$(nproc)}
 host=x86_64-w64-mingw32
-sources=(puredata serd sord lilv lv2 libsndfile highway googletest benchmark cli11)
+sources=(puredata serd sord lilv lv2 libsndfile highway googletest benchmark cli11 libogg libvorbis
+  flac opus)
 
 if [[ -n ${MOVRA_MINGW64_CACHE:-} ]]; then
   cache=$MOVRA_MINGW64_CACHE
@@ -148,10 +150,28 @@ printf 'prefix=%s\nincludedir=${prefix}/include\n\nName: LV2\nDescription: LV2 h
 cmake_build "$(srcdir cli11)" -DCLI11_BUILD_TESTS=OFF -DCLI11_BUILD_EXAMPLES=OFF \
   -DCLI11_BUILD_DOCS=OFF -DCLI11_PRECOMPILED=OFF
 
-step "libsndfile (no external codecs)"
-cmake_build "$(srcdir libsndfile)" -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
+step "libsndfile with FLAC, Ogg Vorbis and Opus"
+cmake_build "$(srcdir libogg)" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+cmake_build "$(srcdir libvorbis)" -DBUILD_TESTING=OFF
+cmake_build "$(srcdir flac)" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF \
+  -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF \
+  -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
+# Opus's CMake files are incomplete in its release archive; Debian builds
+# it with autotools too.
+(
+  cd "$(srcdir opus)"
+  ./configure --host=$host CC="$CC" --prefix="$prefix" --disable-shared --enable-static \
+    --disable-doc --disable-extra-programs --disable-stack-protector >>"$log" 2>&1
+  make -j "$jobs" >>"$log" 2>&1
+  make install >>"$log" 2>&1
+)
+# FLAC__NO_DLL: FLAC is linked statically, not imported from a DLL.
+cmake_build "$(srcdir libsndfile)" -DCMAKE_C_FLAGS=-DFLAC__NO_DLL -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=OFF \
   -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF \
   -DINSTALL_MANPAGES=OFF -DBUILD_REGTEST=OFF
+# A static library: whoever links it needs its codecs too.
+sndfile_libs=$(pkg-config --static --libs sndfile)
+sed -i "s|^Libs: .*|Libs: $sndfile_libs|; s|^Requires.private: .*||" "$prefix/lib/pkgconfig/sndfile.pc"
 
 step "Highway"
 cmake_build "$(srcdir highway)" -DHWY_ENABLE_TESTS=OFF -DHWY_ENABLE_EXAMPLES=OFF \
