@@ -9,7 +9,8 @@
 # They go into <cache>/<key>, where the key is a digest of the source
 # packages' Debian versions, the compiler's version and this script, so they
 # are rebuilt only when one of those changes; <cache>/current points at the
-# build in use (cmake/toolchains/x86_64-w64-mingw32.cmake reads it).
+# build in use (cmake/toolchains/x86_64-w64-mingw32.cmake reads it;
+# --print-prefix prints where it points).
 #   <cache>  MOVRA_MINGW64_CACHE, default /var/cache/movra-mingw64 (it
 #            outlives build/), or ~/.cache/movra-mingw64 for a user who
 #            cannot write there
@@ -31,6 +32,10 @@ else
   cache=${XDG_CACHE_HOME:-$HOME/.cache}/movra-mingw64
 fi
 mkdir -p "$cache"
+if [[ ${1:-} == --print-prefix ]]; then
+  readlink -f "$cache/current" || true
+  exit 0
+fi
 
 sudo=""
 (($(id -u) != 0)) && sudo="sudo"
