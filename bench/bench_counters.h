@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "phase_floor.h"
+#include "bench/phase_floor.h"
 
 // ns_per_sample, and x_floor: that figure divided by the phase step alone,
 // measured in the same run.

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "phase_floor.h"
+#include "bench/phase_floor.h"
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -15,8 +15,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "play_voice.h"
-#include "voice_signals.h"
+#include "bench/play_voice.h"
+#include "bench/voice_signals.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 

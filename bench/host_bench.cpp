@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_counters.h"
+#include "bench/bench_counters.h"
+#include "bench/voice_signals.h"
 #include "host/embedded/embedded_host.h"
 #include "hostglue/fp_mode.h"
-#include "voice_signals.h"
 #include "voices/selvan/selvan.h"
 #if defined(KORVID_BUNDLE)
 #include "voices/korvid/korvid.h"

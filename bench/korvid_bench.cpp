@@ -1,8 +1,8 @@
 // korvid~'s compute per sample, over running notes.
 #include <benchmark/benchmark.h>
 
-#include "play_voice.h"
-#include "voice_signals.h"
+#include "bench/play_voice.h"
+#include "bench/voice_signals.h"
 #include "voices/korvid/korvid.h"
 
 VoiceSignals korvidSignals() {

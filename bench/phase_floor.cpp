@@ -4,9 +4,9 @@
 #define HWY_TARGET_INCLUDE "bench/phase_floor.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 // foreach_target.h must come first.
+#include "bench/phase_floor.h"
 #include "contracts/phase_step-inl.h"
 #include "hwy/highway.h"
-#include "phase_floor.h"
 
 HWY_BEFORE_NAMESPACE();
 namespace phase_floor {

@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench_counters.h"
+#include "bench/bench_counters.h"
 
 // Signals provides float** next(int n) and the output pointer outAt.
 template <class Voice, class Signals>

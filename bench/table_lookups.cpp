@@ -37,7 +37,7 @@ HWY_AFTER_NAMESPACE();
 #include <cmath>
 #include <vector>
 
-#include "bench_counters.h"
+#include "bench/bench_counters.h"
 #include "contracts/sine_table.h"
 
 namespace table_lookups {

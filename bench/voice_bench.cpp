@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "bench_counters.h"
-#include "phase_floor.h"
-#include "play_voice.h"
-#include "voice_signals.h"
+#include "bench/bench_counters.h"
+#include "bench/phase_floor.h"
+#include "bench/play_voice.h"
+#include "bench/voice_signals.h"
 #include "voices/selvan/selvan.h"
 
 VoiceSignals selvanSignals() {

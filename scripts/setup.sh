@@ -2,6 +2,7 @@
 # Installs the Debian packages the project needs, only those that are missing.
 #   scripts/setup.sh          what building and the demo need
 #   scripts/setup.sh --test   that, plus what the test configurations need
+#   scripts/setup.sh --web    that, plus what the web page's build needs
 set -euo pipefail
 
 packages=(
@@ -14,8 +15,17 @@ packages=(
   sox gnuplot-nox                    # demo spectrograms, envelope picture
   puredata-dev                       # the Pure Data externals (m_pd.h)
 )
+# The web page: emscripten builds the module; node serves the page and runs
+# the web tests, which drive chromium. node and npm come from Debian where
+# no other install provides the commands.
+if [[ "${1:-}" == "--test" || "${1:-}" == "--web" ]]; then
+  packages+=(emscripten)
+  command -v node >/dev/null || packages+=(nodejs)
+fi
 if [[ "${1:-}" == "--test" ]]; then
+  command -v npm >/dev/null || packages+=(npm)
   packages+=(
+    chromium                         # the web page's tests (headless, driven by puppeteer-core)
     clang libclang-rt-14-dev         # sanitizers and libFuzzer
     supercollider-dev                # SuperCollider plug-in headers
     lv2-dev liblilv-dev              # the LV2 plugins and their lilv test host

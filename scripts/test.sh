@@ -4,6 +4,9 @@
 #   native    build/native    -O3 -march=native: results must not change
 #   aarch64   build/aarch64   cross-built for 64-bit ARM, the suite under qemu-user
 #   i386      build/i386      cross-built for 32-bit x86 (SSE2 arithmetic), run natively
+#   web       build/web       emscripten: the voices' WebAssembly module and the page,
+#                             tested in node and headless Chromium against the
+#                             default build's movra
 #   asan      build/asan      clang, AddressSanitizer + UndefinedBehaviorSanitizer,
 #                             every finding fatal
 #   tsan      build/tsan      clang, ThreadSanitizer
@@ -20,8 +23,13 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh --test
 jobs=$(nproc)
 
-for preset in default native aarch64 i386; do
+for preset in default web native aarch64 i386; do
   echo "== configuration: $preset"
+  # The page's tests drive Chromium through puppeteer-core, pinned in
+  # tests/web/package-lock.json.
+  if [[ $preset == web && ! -d tests/web/node_modules ]]; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "contracts/table_oscillator.h"
-#include "support/bits.h"
-#include "support/sha256.h"
+#include "tests/support/bits.h"
+#include "tests/support/sha256.h"
 
 namespace {
 

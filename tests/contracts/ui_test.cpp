@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/recording_ui.h"
+#include "tests/support/recording_ui.h"
 
 namespace {
 

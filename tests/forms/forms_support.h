@@ -14,8 +14,8 @@
 
 #include "contracts/voice_forms.h"
 #include "hwy/targets.h"
-#include "support/bits.h"
-#include "support/signal_block.h"
+#include "tests/support/bits.h"
+#include "tests/support/signal_block.h"
 
 namespace forms_test {
 

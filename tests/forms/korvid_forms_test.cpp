@@ -14,10 +14,10 @@
 #include <random>
 #include <vector>
 
-#include "forms_support.h"
-#include "fp_mode.h"
-#include "reference_korvid.h"
-#include "voice_inputs.h"
+#include "tests/forms/forms_support.h"
+#include "tests/forms/fp_mode.h"
+#include "tests/forms/reference_korvid.h"
+#include "tests/forms/voice_inputs.h"
 #include "voices/korvid/korvid.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "reference_selvan.h"  // reference::wrapPhase, reference::sineLookup
+#include "tests/forms/reference_selvan.h"  // reference::wrapPhase, reference::sineLookup
 
 namespace reference {
 

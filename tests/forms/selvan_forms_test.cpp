@@ -12,10 +12,10 @@
 #include <random>
 #include <vector>
 
-#include "forms_support.h"
-#include "fp_mode.h"
-#include "reference_selvan.h"
-#include "voice_inputs.h"
+#include "tests/forms/forms_support.h"
+#include "tests/forms/fp_mode.h"
+#include "tests/forms/reference_selvan.h"
+#include "tests/forms/voice_inputs.h"
 #include "voices/selvan/selvan.h"
 
 namespace {

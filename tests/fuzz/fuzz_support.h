@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/bit_pattern.h"
+#include "tests/support/bit_pattern.h"
 
 namespace fuzz {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "voice_harness.h"
+#include "tests/fuzz/voice_harness.h"
 #include "voices/korvid/korvid.h"
 
 namespace {

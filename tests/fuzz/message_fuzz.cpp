@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "host/embedded/embedded_host.h"
-#include "message_processor/message_processor.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/message_processor/message_processor.h"
 
 namespace {
 

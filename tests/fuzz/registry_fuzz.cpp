@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "registry/msp_ui.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "voice_harness.h"
+#include "tests/fuzz/voice_harness.h"
 #include "voices/selvan/selvan.h"
 
 namespace {

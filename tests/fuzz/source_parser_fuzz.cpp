@@ -9,8 +9,8 @@
 #include <string_view>
 #include <variant>
 
-#include "fuzz_support.h"
 #include "movra/inlet_source.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include <limits>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "hostglue/fp_mode.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace fuzz {
 

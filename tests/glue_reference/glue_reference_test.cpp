@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
-#include "processor/reference_processor.h"
+#include "tests/glue_reference/processor/reference_processor.h"
+#include "tests/host/host_test_support.h"
 
 namespace host = movra::host;
 using gluereference::kLongLabel;

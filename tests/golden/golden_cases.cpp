@@ -1,4 +1,4 @@
-#include "golden_cases.h"
+#include "tests/golden/golden_cases.h"
 
 #include <utility>
 

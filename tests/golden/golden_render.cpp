@@ -1,4 +1,4 @@
-#include "golden_render.h"
+#include "tests/golden/golden_render.h"
 
 #include <algorithm>
 #include <fstream>

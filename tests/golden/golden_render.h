@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "golden_cases.h"
+#include "tests/golden/golden_cases.h"
 
 namespace golden {
 

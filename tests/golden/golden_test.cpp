@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "golden_cases.h"
-#include "golden_render.h"
-#include "support/sha256.h"
+#include "tests/golden/golden_cases.h"
+#include "tests/golden/golden_render.h"
+#include "tests/support/sha256.h"
 
 namespace {
 

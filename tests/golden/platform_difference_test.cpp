@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "golden_cases.h"
-#include "golden_render.h"
 #include "hostglue/fp_mode.h"
-#include "support/bits.h"
+#include "tests/golden/golden_cases.h"
+#include "tests/golden/golden_render.h"
+#include "tests/support/bits.h"
 
 namespace {
 

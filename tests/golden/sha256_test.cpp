@@ -1,4 +1,4 @@
-#include "support/sha256.h"
+#include "tests/support/sha256.h"
 
 #include <gtest/gtest.h>
 

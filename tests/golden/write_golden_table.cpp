@@ -5,9 +5,9 @@
 #include <fstream>
 #include <string>
 
-#include "golden_cases.h"
-#include "golden_render.h"
-#include "support/sha256.h"
+#include "tests/golden/golden_cases.h"
+#include "tests/golden/golden_render.h"
+#include "tests/support/sha256.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

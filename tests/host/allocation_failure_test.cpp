@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/embedded/allocation_faults.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 using movra::host::Allocation;
 using movra::host::allocationCount;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
 #include "hostglue/fp_mode.h"
-#include "test_processor/control_processor.h"
-#include "test_processor/silent_processor.h"
+#include "tests/host/host_test_support.h"
+#include "tests/host/test_processor/control_processor.h"
+#include "tests/host/test_processor/silent_processor.h"
 
 namespace {
 

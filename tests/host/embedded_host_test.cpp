@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 namespace {
 

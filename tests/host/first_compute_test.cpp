@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "host_test_support.h"
-#include "support/temp_folder.h"
+#include "tests/host/host_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-#include "support/bits.h"
+#include "tests/support/bits.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "contracts/dsp.h"
 #include "host/embedded/embedded_host.h"
 #include "hostglue/fp_mode.h"
-#include "support/bits.h"
+#include "tests/support/bits.h"
 
 struct BundleUnderTest {
   const char* name;  // class name, e.g. "selvan~"

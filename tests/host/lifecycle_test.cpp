@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
-#include "test_processor/control_processor.h"
-#include "test_processor/silent_processor.h"
+#include "tests/host/host_test_support.h"
+#include "tests/host/test_processor/control_processor.h"
+#include "tests/host/test_processor/silent_processor.h"
 #include "voices/selvan/selvan.h"
 #ifdef KORVID_BUNDLE
 #include "voices/korvid/korvid.h"

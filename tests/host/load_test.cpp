@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/embedded/shared_object.h"
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 
 using movra::host::Bundle;
 using movra::host::LoadStatus;

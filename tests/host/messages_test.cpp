@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
-#include "test_processor/control_processor.h"
+#include "tests/host/host_test_support.h"
+#include "tests/host/test_processor/control_processor.h"
 
 using movra::host::floatAtom;
 using movra::host::longAtom;

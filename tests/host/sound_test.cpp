@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host_test_support.h"
+#include "tests/host/host_test_support.h"
 #include "voices/selvan/selvan.h"
 #ifdef KORVID_BUNDLE
 #include "voices/korvid/korvid.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/host_api.h"
-#include "support/bits.h"
+#include "tests/support/bits.h"
 #include "voices/selvan/selvan.h"
 #ifdef KORVID_BUNDLE
 #include "voices/korvid/korvid.h"

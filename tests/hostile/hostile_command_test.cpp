@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
-#include "support/temp_folder.h"
+#include "tests/hostile/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Starting movra on Windows: no signals there; a crash ends the program
 // with an exception code, which stands in for the signal, as does the end
 // of the time limit.
-#include "program_run.h"
-#include "support/windows_process.h"
+#include "tests/hostile/program_run.h"
+#include "tests/support/windows_process.h"
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& args) {
   ProgramRun run;

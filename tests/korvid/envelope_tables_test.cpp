@@ -1,7 +1,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "support/bits.h"
+#include "tests/support/bits.h"
 #include "voices/korvid/korvid.h"
 
 namespace {

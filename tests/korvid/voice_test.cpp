@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "contracts/table_oscillator.h"
-#include "support/bits.h"
-#include "support/recording_ui.h"
-#include "support/signal_block.h"
+#include "tests/support/bits.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/signal_block.h"
 #include "voices/korvid/korvid.h"
 
 namespace {

@@ -1,12 +1,14 @@
 // Ardour, a DAW nobody here wrote, loads selvan and korvid in a headless
 // session (Dummy backend), renders three seconds of each and exports them;
 // the export is normalised, so the test looks for sound of the right pitch,
-// not for exact samples.
+// not for exact samples. Nothing here waits for anything: the script runs the
+// export to its end and the session closes before Ardour exits.
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,10 +69,36 @@ double fundamental(const std::vector<float>& x, size_t from, size_t length, int 
   return 0;
 }
 
+// Ardour 7.3's AVX-512F mixing routines step 8 or 4 samples at a time until
+// both buffers are aligned, without looking at how many are left, and so
+// write up to 7 samples past the end of its export buffer, which corrupts
+// its heap (docs/lv2.md). On a processor with AVX-512F the test has Ardour
+// take its AVX and FMA routines instead: the flags that Ardour's
+// ARDOUR_FPU_FLAGS sets in place of the ones it detects, here flush-to-zero,
+// denormals-are-zero, SSE, SSE2, AVX and FMA, as every AVX-512F processor
+// has them. Our plugins choose their own instruction set whatever this says.
+std::string ardourFpuFlags() {
+  if (!__builtin_cpu_supports("avx512f")) return "";
+  return "ARDOUR_FPU_FLAGS=" + std::to_string(0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x40) + " ";
+}
+
+// A new folder of its own under the test's temporary folder, "" if none.
+std::string newFolder(const std::string& prefix) {
+  std::string pattern = ::testing::TempDir() + prefix + "XXXXXX";
+  if (!mkdtemp(pattern.data())) return "";
+  return pattern;
+}
+
 struct ArdourCase {
   const char* id;
   double hz;  // selvan's default carrier; korvid's test note, A4
 };
+
+// How the case reads in test names: its words, not its bytes (which hold an
+// address that changes from one run of the binary to the next).
+void PrintTo(const ArdourCase& c, std::ostream* os) {
+  *os << c.id << " at " << c.hz << " Hz";
+}
 
 class ArdourHeadless : public ::testing::TestWithParam<ArdourCase> {};
 
@@ -78,21 +106,27 @@ TEST_P(ArdourHeadless, RendersSoundOfTheExpectedPitch) {
   const std::string lua = findProgram("ardour7-lua");
   ASSERT_FALSE(lua.empty()) << "ardour7-lua not found (package ardour)";
   const std::string id = GetParam().id;
-  // A home of its own: Ardour writes its configuration there, and finds the
-  // test's note processor among its scripts.
-  const std::string work =
-      ::testing::TempDir() + "movra_ardour_" + id + "_" + std::to_string(getpid());
+  // A folder of its own for every run, so that runs side by side cannot meet:
+  // Ardour's home (its configuration, and the test's note processor among its
+  // scripts), the session and the export. Every folder Ardour writes to lies
+  // under the home, and it sees no plugins but the bundle's.
+  const std::string work = newFolder("movra_ardour_" + id + "_");
+  ASSERT_FALSE(work.empty()) << "cannot make a folder under " << ::testing::TempDir();
   const std::string home = work + "/home";
   const std::string scripts = home + "/.config/ardour7/scripts";
-  ASSERT_EQ(runCommand("rm -rf '" + work + "' && mkdir -p '" + scripts + "' '" + work +
+  ASSERT_EQ(runCommand("mkdir -p '" + scripts + "' '" + work +
                        "/out' && cp '" ARDOUR_SCRIPT_DIR "/movra_note.lua' '" + scripts + "/'")
                 .status,
             0);
   const std::string uri = std::string(movra_lv2::kUriBase) + id;
-  const CommandResult r = runCommand(
-      "cd '" + work + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home + "/.config' LV2_PATH='" +
-      MOVRA_LV2_DIR + "' timeout 300 '" + lua + "' '" ARDOUR_SCRIPT_DIR "/render.lua' " + id +
-      " '" + uri + "' '" + work + "/session' '" + work + "/out'");
+  // The timeout only ends a session that hangs; a run takes seconds.
+  const CommandResult r =
+      runCommand("cd '" + work + "' && HOME='" + home + "' XDG_CONFIG_HOME='" + home +
+                 "/.config' XDG_CACHE_HOME='" + home + "/.cache' XDG_DATA_HOME='" + home +
+                 "/.local/share' LV2_PATH='" + MOVRA_LV2_DIR + "' " + ardourFpuFlags() +
+                 "timeout 600 '" + lua + "' '" ARDOUR_SCRIPT_DIR "/render.lua' " + id + " '" + uri +
+                 "' '" + work + "/session' '" + work + "/out'");
+  ASSERT_NE(r.status, 124) << "Ardour did not finish within 600 s\n" << r.output;
   ASSERT_EQ(r.status, 0) << r.output;
   ASSERT_NE(r.output.find("loaded " + uri), std::string::npos) << r.output;
 

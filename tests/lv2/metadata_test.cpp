@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bridges/lv2/control_ports.h"
-#include "support/shell_command.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/run_command.h"
+#include "tests/support/shell_command.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "command_runner.h"
+#include "tests/movra/command_runner.h"
 
 namespace {
 

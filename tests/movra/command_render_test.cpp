@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "command_runner.h"
 #include "host/embedded/embedded_host.h"
-#include "support/bits.h"
+#include "tests/movra/command_runner.h"
+#include "tests/support/bits.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "command_runner.h"
+#include "tests/movra/command_runner.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "command_runner.h"
+#include "tests/movra/command_runner.h"
 
 CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit,
                        const char* stdoutFile) {

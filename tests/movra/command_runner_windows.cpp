@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "command_runner.h"
-#include "support/temp_folder.h"
-#include "support/windows_process.h"
+#include "tests/movra/command_runner.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/windows_process.h"
 
 namespace fs = std::filesystem;
 

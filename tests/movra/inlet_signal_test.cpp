@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "movra/inlet_source.h"
-#include "support/bits.h"
+#include "tests/support/bits.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "alias_processor/alias_processor.h"
-#include "pd_harness.h"
-#include "support/bits.h"
+#include "tests/pd/alias_processor/alias_processor.h"
+#include "tests/pd/pd_harness.h"
+#include "tests/support/bits.h"
 
 namespace {
 

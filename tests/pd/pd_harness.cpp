@@ -1,4 +1,4 @@
-#include "pd_harness.h"
+#include "tests/pd/pd_harness.h"
 
 #include <algorithm>
 #include <cctype>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "contracts/inlet_table.h"
-#include "pd_harness.h"
+#include "tests/pd/pd_harness.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 

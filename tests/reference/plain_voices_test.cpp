@@ -4,7 +4,7 @@
 // several rates, split calls, varied starting state) and a table of border
 // cases, through the dispatching compute and every compiled form, output and
 // final state bit for bit, in both floating-point modes.
-#include "plain_voices.h"
+#include "tests/reference/plain_voices.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "forms/forms_support.h"
-#include "forms/fp_mode.h"
-#include "forms/voice_inputs.h"
-#include "support/bits.h"
+#include "tests/forms/forms_support.h"
+#include "tests/forms/fp_mode.h"
+#include "tests/forms/voice_inputs.h"
+#include "tests/support/bits.h"
 #include "voices/korvid/korvid.h"
 #include "voices/korvid/korvid_forms.h"
 #include "voices/selvan/selvan.h"

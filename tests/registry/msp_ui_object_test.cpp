@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bits.h"
+#include "tests/support/bits.h"
 
 namespace {
 

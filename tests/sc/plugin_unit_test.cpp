@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "hostglue/fp_mode.h"
-#include "processor_run.h"
-#include "support/bits.h"
+#include "tests/sc/processor_run.h"
+#include "tests/support/bits.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 

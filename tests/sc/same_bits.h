@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "support/bits.h"
+#include "tests/support/bits.h"
 
 namespace sctest {
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "processor_run.h"
-#include "same_bits.h"
-#include "score_file.h"
-#include "scsynth_run.h"
-#include "synthdef_file.h"
+#include "tests/sc/processor_run.h"
+#include "tests/sc/same_bits.h"
+#include "tests/sc/score_file.h"
+#include "tests/sc/scsynth_run.h"
+#include "tests/sc/synthdef_file.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "processor_run.h"
-#include "same_bits.h"
-#include "score_file.h"
-#include "scsynth_run.h"
+#include "tests/sc/processor_run.h"
+#include "tests/sc/same_bits.h"
+#include "tests/sc/score_file.h"
+#include "tests/sc/scsynth_run.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 

@@ -1,9 +1,9 @@
-#include "score_file.h"
+#include "tests/sc/score_file.h"
 
 #include <cmath>
 #include <fstream>
 
-#include "synthdef_file.h"
+#include "tests/sc/synthdef_file.h"
 
 namespace sctest {
 

@@ -1,4 +1,4 @@
-#include "scsynth_run.h"
+#include "tests/sc/scsynth_run.h"
 
 #include <sstream>
 

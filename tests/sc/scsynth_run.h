@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/audio_file.h"
-#include "support/shell_command.h"
+#include "tests/support/audio_file.h"
+#include "tests/support/shell_command.h"
 
 namespace sctest {
 

@@ -1,4 +1,4 @@
-#include "synthdef_file.h"
+#include "tests/sc/synthdef_file.h"
 
 #include <cstring>
 #include <stdexcept>

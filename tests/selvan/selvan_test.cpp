@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "support/bits.h"
-#include "support/recording_ui.h"
-#include "support/signal_block.h"
+#include "tests/support/bits.h"
+#include "tests/support/recording_ui.h"
+#include "tests/support/signal_block.h"
 
 namespace {
 

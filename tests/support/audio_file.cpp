@@ -1,4 +1,4 @@
-#include "support/audio_file.h"
+#include "tests/support/audio_file.h"
 
 #include <sndfile.h>
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/bit_pattern.h"
+#include "tests/support/bit_pattern.h"
 
 // Equal bit patterns, with both values printed on failure.
 #define EXPECT_BITS_EQ(expected, actual) \

@@ -1,4 +1,4 @@
-#include "support/shell_command.h"
+#include "tests/support/shell_command.h"
 
 #include <filesystem>
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "support/shell_command.h"
+#include "tests/support/shell_command.h"
 
 namespace testsupport {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "host/windows_text.h"
-#include "support/shell_command.h"
-#include "support/windows_process.h"
+#include "tests/support/shell_command.h"
+#include "tests/support/windows_process.h"
 
 namespace testsupport {
 

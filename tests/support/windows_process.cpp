@@ -1,4 +1,4 @@
-#include "support/windows_process.h"
+#include "tests/support/windows_process.h"
 
 #include <windows.h>
 

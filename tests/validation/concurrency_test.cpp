@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "validation_support.h"
+#include "tests/validation/validation_support.h"
 
 namespace validation {
 namespace {

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "validation_support.h"
+#include "tests/validation/validation_support.h"
 
 namespace validation {
 namespace {

@@ -1,4 +1,4 @@
-#include "validation_support.h"
+#include "tests/validation/validation_support.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@
 
 #include "host/embedded/embedded_host.h"
 #include "hostglue/fp_mode.h"
-#include "support/bits.h"
+#include "tests/support/bits.h"
 
 namespace validation {
 

@@ -50,7 +50,7 @@ inline constexpr movra::InletInfo kInlets[kInletCount] = {
     {kUnused, "unused", "not read", "none"},
 };
 
-class mydsp : public dsp {
+class mydsp final : public dsp {
   // The tables' storage, written only by fillTables.
   static float sEnvelopeStore[kEnvelopeCount][kEnvelopeStride];
   static float sSineStore[movra::kSineTableSize];

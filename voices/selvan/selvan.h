@@ -44,7 +44,7 @@ inline constexpr movra::InletInfo kInlets[kInletCount] = {
     {kDepthScale, "depthscale", "modulation depth factor, times inlet 9", "factor"},
 };
 
-class mydsp : public dsp {
+class mydsp final : public dsp {
   // The table's storage, written only by fillTables.
   static float sSineStore[movra::kSineTableSize];
 

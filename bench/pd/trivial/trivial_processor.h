@@ -3,18 +3,13 @@
 // place of selvan~, it leaves the cost of the host and of the bridge alone.
 #pragma once
 
-#include "contracts/dsp.h"
-#include "contracts/ui.h"
+#include "tests/support/stand_in_processor.h"
 
 namespace trivial {
 
-class mydsp : public dsp {
+class mydsp : public standin::Processor<mydsp, 11, 1> {
  public:
-  int getNumInputs() override { return 11; }
-  int getNumOutputs() override { return 1; }
-  void buildUserInterface(UI*) override {}
-  void init(int) override {}
-  void compute(int count, float** inputs, float** outputs) override;
+  float sample(float** inputs, int, int i) { return inputs[0][i]; }
 };
 
 }  // namespace trivial

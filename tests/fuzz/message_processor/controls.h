@@ -5,15 +5,14 @@
 
 #include <limits>
 
+#include "tests/support/stand_in_processor.h"
+
 namespace fuzzmsg {
 
-enum class Kind { kButton, kToggle, kCheck, kVerticalSlider, kHorizontalSlider, kNumEntry };
-
-struct Control {
-  Kind kind;
-  const char* label;
-  float init, min, max, step;  // sliders only
-};
+// Each row a settable control: kind, label, and for sliders and entries init,
+// min, max and step.
+using standin::Control;
+using standin::Kind;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

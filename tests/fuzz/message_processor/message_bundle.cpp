@@ -1,24 +1,6 @@
-// Binds the message fuzz processor to the shared host glue.
-#include "hostglue/processor_binding.h"
-#include "message_processor.h"
+// Binds the message fuzz processor to the shared host glue. Not declared
+// alias-safe: nothing here needs it.
+#include "tests/fuzz/message_processor/message_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new fuzzmsg::mydsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<fuzzmsg::mydsp>(processor);
-}
-
-bool initAtLoad() {
-  return true;
-}
-
-const char* externalName() {
-  return "fuzzmsg~";
-}
-
-// Not declared: nothing here needs it.
-bool aliasSafe() {
-  return false;
-}
+STAND_IN_BINDING(fuzzmsg::mydsp, "fuzzmsg~", /*initAtLoad=*/true, /*aliasSafe=*/false);

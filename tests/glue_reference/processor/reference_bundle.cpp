@@ -1,24 +1,6 @@
-// Binds the reference test processor to the shared host glue.
-#include "hostglue/processor_binding.h"
-#include "reference_processor.h"
+// Binds the reference test processor to the shared host glue. compute reads
+// input sample i before it writes output sample i.
+#include "tests/glue_reference/processor/reference_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new gluereference::mydsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<gluereference::mydsp>(processor);
-}
-
-bool initAtLoad() {
-  return true;
-}
-
-const char* externalName() {
-  return "gluereference~";
-}
-
-// compute reads input sample i before it writes output sample i.
-bool aliasSafe() {
-  return true;
-}
+STAND_IN_BINDING(gluereference::mydsp, "gluereference~", /*initAtLoad=*/true, /*aliasSafe=*/true);

@@ -1,25 +1,6 @@
-// Binds the control test processor to the shared host glue.
-#include "control_processor.h"
-#include "hostglue/processor_binding.h"
+// Binds the control test processor to the shared host glue. It describes an
+// uninitialised processor at load, as korvid does; compute reads no input.
+#include "tests/host/test_processor/control_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new controltest::mydsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<controltest::mydsp>(processor);
-}
-
-// Describes an uninitialised processor at load, as korvid does.
-bool initAtLoad() {
-  return false;
-}
-
-const char* externalName() {
-  return "controltest~";
-}
-
-// compute reads no input.
-bool aliasSafe() {
-  return true;
-}
+STAND_IN_BINDING(controltest::mydsp, "controltest~", /*initAtLoad=*/false, /*aliasSafe=*/true);

@@ -3,12 +3,12 @@
 // read it back through the instance record.
 #pragma once
 
-#include "contracts/dsp.h"
-#include "contracts/ui.h"
+#include "host/host_api.h"
+#include "tests/support/stand_in_processor.h"
 
 namespace controltest {
 
-class mydsp : public dsp {
+class mydsp : public standin::Processor<mydsp, 11, 1> {
  public:
   // Zones.
   float fGain;
@@ -23,19 +23,41 @@ class mydsp : public dsp {
   float** pLastInputs;
   float** pLastOutputs;
 
-  int getNumInputs() override { return 11; }
-  int getNumOutputs() override { return 1; }
   // gain, mute, freq and a label with a percent sign, declared out of label
   // order and in nested groups.
-  void buildUserInterface(UI* ui) override;
-  void init(int samplingRate) override;
-  // Writes the gain zone to every output sample: moves only, no arithmetic,
-  // so the floating-point status flags stay as they were.
-  void compute(int count, float** inputs, float** outputs) override;
-  virtual void instanceInit(int samplingRate);
+  static constexpr Entry kDescription[] = {
+      openVerticalBox("controltest"),
+      verticalSlider("gain", &mydsp::fGain, 0.5f, 0.0f, 1.0f, 0.01f),
+      button("mute", &mydsp::fMute),
+      openHorizontalBox("inner"),
+      horizontalSlider("freq", &mydsp::fFreq, 440.0f, 20.0f, 20000.0f, 1.0f),
+      checkButton("wet%s", &mydsp::fWet),
+      closeBox(),
+      closeBox(),
+  };
+
+  void instanceInit(int samplingRate) override {
+    iSampleRate = samplingRate;
+    resetZones();
+    iComputeCalls = 0;
+    iLastCount = -1;
+    pLastInputs = nullptr;
+    pLastOutputs = nullptr;
+  }
+
+  void block(int count, float** inputs, float** outputs) {
+    ++iComputeCalls;
+    iLastCount = count;
+    pLastInputs = inputs;
+    pLastOutputs = outputs;
+    eachSample(count, inputs, outputs);
+  }
+  // The gain zone on every output sample: moves only, no arithmetic, so the
+  // floating-point status flags stay as they were.
+  float sample(float**, int, int) { return fGain; }
 
   // Posts a line, so tests see each release of a processor.
-  ~mydsp();
+  ~mydsp() { post("controltest processor released"); }
 };
 
 }  // namespace controltest

@@ -1,24 +1,6 @@
-// Binds the silent test processor to the shared host glue.
-#include "hostglue/processor_binding.h"
-#include "silent_processor.h"
+// Binds the silent test processor to the shared host glue. It has no
+// signals, so no vector can alias another.
+#include "tests/host/test_processor/silent_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new silenttest::mydsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<silenttest::mydsp>(processor);
-}
-
-bool initAtLoad() {
-  return true;
-}
-
-const char* externalName() {
-  return "silenttest~";
-}
-
-// The processor has no signals.
-bool aliasSafe() {
-  return true;
-}
+STAND_IN_BINDING(silenttest::mydsp, "silenttest~", /*initAtLoad=*/true, /*aliasSafe=*/true);

@@ -1,23 +1,28 @@
 // A test processor without inputs, outputs or controls.
 #pragma once
 
-#include "contracts/dsp.h"
-#include "contracts/ui.h"
+#include "tests/support/stand_in_processor.h"
 
 namespace silenttest {
 
-class mydsp : public dsp {
+class mydsp : public standin::Processor<mydsp, 0, 0> {
  public:
   int iSampleRate;
   int iComputeCalls;
   int iLastCount;
 
-  int getNumInputs() override { return 0; }
-  int getNumOutputs() override { return 0; }
-  void buildUserInterface(UI* ui) override;
-  void init(int samplingRate) override;
-  void compute(int count, float** inputs, float** outputs) override;
-  virtual void instanceInit(int samplingRate);
+  static constexpr Entry kDescription[] = {openVerticalBox("silenttest"), closeBox()};
+
+  void instanceInit(int samplingRate) override {
+    iSampleRate = samplingRate;
+    iComputeCalls = 0;
+    iLastCount = -1;
+  }
+
+  void block(int count, float**, float**) {
+    ++iComputeCalls;
+    iLastCount = count;
+  }
 };
 
 }  // namespace silenttest

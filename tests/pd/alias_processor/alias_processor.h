@@ -4,32 +4,22 @@
 // computes something else, so the output shows whether the host copied.
 #pragma once
 
-#include "contracts/dsp.h"
-#include "contracts/ui.h"
+#include "tests/support/stand_in_processor.h"
 
 namespace aliastest {
 
-class mydsp : public dsp {
+template <int Outputs>
+class MinusFirstSample : public standin::Processor<MinusFirstSample<Outputs>, 1, Outputs> {
  public:
-  int getNumInputs() override { return 1; }
-  int getNumOutputs() override { return 1; }
-  void buildUserInterface(UI*) override {}
-  void init(int) override {}
-  void compute(int count, float** inputs, float** outputs) override;
+  float sample(float** inputs, int, int i) { return inputs[0][i] - inputs[0][0]; }
 };
+
+using mydsp = MinusFirstSample<1>;
 
 // The same rule on five outputs, each the input minus the block's first input
 // sample. Five outputs make the private output vectors 5 × 4 × length bytes, a
 // size none of Pure Data's own blocks has, so a test can refuse exactly that
 // allocation.
-class widedsp : public dsp {
- public:
-  static constexpr int kOutputs = 5;
-  int getNumInputs() override { return 1; }
-  int getNumOutputs() override { return kOutputs; }
-  void buildUserInterface(UI*) override {}
-  void init(int) override {}
-  void compute(int count, float** inputs, float** outputs) override;
-};
+using widedsp = MinusFirstSample<5>;
 
 }  // namespace aliastest

@@ -1,25 +1,7 @@
-// Binds the alias test processor to the glue as aliassafe~.
-#include "alias_processor.h"
-#include "hostglue/processor_binding.h"
+// Binds the alias test processor to the glue as aliassafe~, declared
+// alias-safe although it is not, so that the output shows the bridge passing
+// vectors in place.
+#include "tests/pd/alias_processor/alias_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new aliastest::mydsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<aliastest::mydsp>(processor);
-}
-
-bool initAtLoad() {
-  return false;
-}
-
-const char* externalName() {
-  return "aliassafe~";
-}
-
-// Declared alias-safe although it is not, so that the output shows the bridge
-// passing vectors in place.
-bool aliasSafe() {
-  return true;
-}
+STAND_IN_BINDING(aliastest::mydsp, "aliassafe~", /*initAtLoad=*/false, /*aliasSafe=*/true);

@@ -1,24 +1,6 @@
-// Binds the alias test processor to the glue as aliasunsafe~.
-#include "alias_processor.h"
-#include "hostglue/processor_binding.h"
+// Binds the alias test processor to the glue as aliasunsafe~, not alias-safe,
+// as it is.
+#include "tests/pd/alias_processor/alias_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new aliastest::mydsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<aliastest::mydsp>(processor);
-}
-
-bool initAtLoad() {
-  return false;
-}
-
-const char* externalName() {
-  return "aliasunsafe~";
-}
-
-// Not alias-safe, as it is.
-bool aliasSafe() {
-  return false;
-}
+STAND_IN_BINDING(aliastest::mydsp, "aliasunsafe~", /*initAtLoad=*/false, /*aliasSafe=*/false);

@@ -1,24 +1,6 @@
-// Binds the five-output alias test processor to the glue as aliaswide~.
-#include "alias_processor.h"
-#include "hostglue/processor_binding.h"
+// Binds the five-output alias test processor to the glue as aliaswide~, not
+// alias-safe, as it is.
+#include "tests/pd/alias_processor/alias_processor.h"
+#include "tests/support/stand_in_binding.h"
 
-dsp* createProcessor() {
-  return new aliastest::widedsp;
-}
-
-void releaseProcessor(dsp* processor) {
-  deleteProcessorAs<aliastest::widedsp>(processor);
-}
-
-bool initAtLoad() {
-  return false;
-}
-
-const char* externalName() {
-  return "aliaswide~";
-}
-
-// Not alias-safe, as it is.
-bool aliasSafe() {
-  return false;
-}
+STAND_IN_BINDING(aliastest::widedsp, "aliaswide~", /*initAtLoad=*/false, /*aliasSafe=*/false);
