@@ -142,11 +142,13 @@ cmake_build() { # <source dir> <cmake options...>
 upstream() { local v=${1#*_}; v=${v#*:}; echo "${v%-*}"; }
 step() { echo "windows_deps: $1 ($((SECONDS - start)) s)"; }
 
-step "headers: LV2, CLI11"
+step "headers: LV2 (and its specifications' bundles, for lilv), CLI11"
 src=$(srcdir lv2)
 for d in "$src"/lv2/*/; do
-  mkdir -p "$prefix/include/lv2/$(basename "$d")"
-  cp "$d"*.h "$prefix/include/lv2/$(basename "$d")/"
+  name=$(basename "$d")
+  mkdir -p "$prefix/include/lv2/$name" "$prefix/lib/lv2/$name.lv2"
+  find "$d" -maxdepth 1 -name '*.h' -exec cp {} "$prefix/include/lv2/$name/" \;
+  find "$d" -maxdepth 1 -name '*.ttl' -exec cp {} "$prefix/lib/lv2/$name.lv2/" \;
 done
 lv2_version=$(sed -n 's/^VERSION *= *.\([0-9.]*\).*/\1/p' "$src/wscript")
 mkdir -p "$prefix/lib/pkgconfig"
@@ -162,11 +164,13 @@ cmake_build "$(srcdir flac)" -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_T
   -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_OGG=ON -DBUILD_CXXLIBS=OFF \
   -DWITH_STACK_PROTECTOR=OFF -DWITH_FORTIFY_SOURCE=OFF
 # Opus's CMake files are incomplete in its release archive; Debian builds
-# it with autotools too.
+# it with autotools too. Its configure adds _FORTIFY_SOURCE whatever it is
+# told, whose checked functions mingw-w64 keeps in a library of their own.
 (
   cd "$(srcdir opus)"
   ./configure --host=$host CC="$CC" --prefix="$prefix" --disable-shared --enable-static \
     --disable-doc --disable-extra-programs --disable-stack-protector >>"$log" 2>&1
+  sed -i 's/-D_FORTIFY_SOURCE=[0-9]//' Makefile
   make -j "$jobs" >>"$log" 2>&1
   make install >>"$log" 2>&1
 )
