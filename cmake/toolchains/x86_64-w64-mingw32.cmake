@@ -36,15 +36,16 @@ set(ENV{PKG_CONFIG_LIBDIR} ${MOVRA_MINGW64_DEPS}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# Tests run under wine: 64-bit only, no debugger on a crash, no messages, a
-# prefix in the build folder (created on first use).
+# Tests run under wine: 64-bit only, no debugger on a crash, no sound
+# driver (nothing is played; ALSA would only complain), no messages, a prefix
+# in the build folder (created on first use).
 find_program(MOVRA_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
 find_program(MOVRA_WINE NAMES wine64 wine REQUIRED)
 if(NOT DEFINED MOVRA_WINEPREFIX)
   set(MOVRA_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR
-    /usr/bin/env WINEPREFIX=${MOVRA_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
+    /usr/bin/env WINEPREFIX=${MOVRA_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe,winealsa.drv=d
     DISPLAY= ${MOVRA_WINE})
 
 # The Windows Pd built by scripts/windows_deps.sh, for the Pd tests.

@@ -5,6 +5,7 @@
 #   cmake -DOBJDUMP=... -DFILE=... [-DEXPORTS=a,b] [-DEXPORTS_AT_LEAST=ON]
 #         -DDLLS=a.dll,b.dll [-DIMPORTS=...] [-DNOT_IMPORTS=...] -P check_dll.cmake
 # (lists separated by commas)
+cmake_minimum_required(VERSION 3.25)
 foreach(key EXPORTS DLLS IMPORTS NOT_IMPORTS)
   string(REPLACE "," ";" ${key} "${${key}}")
 endforeach()

@@ -61,8 +61,9 @@ fi
 # Pd: one patch per run, differing only in the file it writes.
 class=$1 frames=$2
 shift 2
-patch() { # <output file>
-  local n=0 inlets=""
+patch() { # <output file> <settings...>
+  local out=$1 n=0 inlets=""
+  shift
   echo "#N canvas 0 50 600 400 12;"
   echo "#X obj 10 10 loadbang;"                       # 0
   echo "#X obj 10 40 t b b b;"                        # 1
@@ -71,7 +72,7 @@ patch() { # <output file>
   echo "#X obj 300 10 array define rec $frames;"      # 4
   echo "#X msg 100 70 \\; pd dsp 1;"                  # 5
   echo "#X obj 10 280 delay $((frames + 64)) 1 samp;" # 6
-  echo "#X msg 10 310 write -bytes 4 $1 rec;"         # 7
+  echo "#X msg 10 310 write -bytes 4 $out rec;"       # 7
   echo "#X obj 10 340 soundfiler;"                    # 8
   echo "#X msg 10 370 \\; pd quit;"                   # 9
   n=10
@@ -92,7 +93,7 @@ patch() { # <output file>
 }
 patch "$work/linux.wav" "$@" >"$work/linux.pd"
 patch "$work/windows.wav" "$@" >"$work/windows.pd"
-options=(-nrt -nogui -nosound -batch -noprefs -r 44100)
+options=(-nrt -nogui -nosound -nomidi -batch -noprefs -r 44100)
 timeout 120 "$linux" "${options[@]}" -path "$linux_ext" "$work/linux.pd" >"$work/linux.log" 2>&1 ||
   { cat "$work/linux.log" >&2; fail "the Linux pd failed"; }
 timeout 120 "${emulator[@]}" "$windows" "${options[@]}" -path "$windows_ext" "$work/windows.pd" \
