@@ -44,8 +44,9 @@ std::string findBundle(const std::string& classOrPath, const std::vector<std::st
     *error = "no class name given";
     return {};
   }
-  const bool looksLikePath = classOrPath.find_first_of(fs::kFolderSeparators) != std::string::npos ||
-                             (endsWith(classOrPath, ".mxo") && exists(classOrPath));
+  const bool looksLikePath =
+      classOrPath.find_first_of(fs::kFolderSeparators) != std::string::npos ||
+      (endsWith(classOrPath, ".mxo") && exists(classOrPath));
   if (looksLikePath) {
     if (exists(classOrPath)) return classOrPath;
     *error = "bundle '" + classOrPath + "' does not exist";

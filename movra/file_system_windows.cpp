@@ -63,9 +63,9 @@ std::string executableFolder() {
 }
 
 std::string realFolder(const std::string& folder) {
-  HANDLE handle = CreateFileW(widen(folder).c_str(), 0,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileW(widen(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return folder;
   std::wstring real(MAX_PATH, L'\0');
   DWORD n = GetFinalPathNameByHandleW(handle, real.data(), static_cast<DWORD>(real.size()), 0);
@@ -95,8 +95,8 @@ int createTemporary(std::string& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     unsigned long long bits = seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     for (std::size_t i = 0; i < 6; ++i, bits /= 36) path[at + i] = kLetters[bits % 36];
-    const int fd = _wopen(widen(path).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY,
-                          _S_IREAD | _S_IWRITE);
+    const int fd =
+        _wopen(widen(path).c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;

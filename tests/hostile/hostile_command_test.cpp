@@ -75,7 +75,8 @@ class Hostile : public testing::Test {
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().u8string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -178,14 +179,14 @@ std::vector<BadCase> badCases() {
       {"not INLET=SOURCE", selvan({"--in", "3"}), "is not INLET=SOURCE", 2},
       {"unparsable number", selvan({"--in", "3=0.5x"}), "is not a number", 2},
       {"number beyond a float", selvan({"--in", "3=1e39"}), "fits a 32-bit float", 2},
-      {"number as long as the longest argument", selvan({"--in", "3=" + kLongDigits}), "fits a 32-bit float", 2},
+      {"number as long as the longest argument", selvan({"--in", "3=" + kLongDigits}),
+       "fits a 32-bit float", 2},
       {"not a number", selvan({"--in", "3=nan"}), "is not a number", 2},
       {"unparsable breakpoint", selvan({"--in", "3=0:1,1:y"}), "is not a number", 2},
       {"breakpoint without a colon", selvan({"--in", "3=0:1,2"}), "is not TIME:VALUE", 2},
       {"times out of order", selvan({"--in", "3=1:0,0.5:1"}), "comes before the time", 2},
       {"bad last of many breakpoints",
-       selvan({"--in", "3=" + repeat("0:1,", kLongArgument / 10) + "0:z"}),
-       "is not a number", 2},
+       selvan({"--in", "3=" + repeat("0:1,", kLongArgument / 10) + "0:z"}), "is not a number", 2},
       {"empty source", selvan({"--in", "3="}), "empty source", 2},
       {"empty breakpoint list", selvan({"--in", "3=,"}), "empty breakpoint", 2},
       {"no file after @", selvan({"--in", "3=@"}), "no file name after '@'", 2},

@@ -76,4 +76,3 @@ std::vector<std::string> TempFolder::entries() const {
   std::sort(names.begin(), names.end());
   return names;
 }
-

@@ -18,7 +18,8 @@ CommandResult runMovra(const std::vector<std::string>& args, long fileSizeLimit,
     ADD_FAILURE() << "no file-size limit on Windows";
     return result;
   }
-  const testsupport::WindowsRun run = testsupport::runWindowsProgram(MOVRA_PROGRAM, args, stdoutFile);
+  const testsupport::WindowsRun run =
+      testsupport::runWindowsProgram(MOVRA_PROGRAM, args, stdoutFile);
   if (!run.started) ADD_FAILURE() << "cannot start " << MOVRA_PROGRAM;
   if (run.started && !run.timedOut && !testsupport::isCrash(run.exitCode))
     result.status = static_cast<int>(run.exitCode);

@@ -88,7 +88,10 @@ std::vector<Inlet> selvanInlets() {
   return {
       {0, "220", nullptr},
       {1, "1", nullptr},
-      {2, nullptr, [](int n) { return float(30.0 * std::sin(2.0 * 3.14159265358979323846 * 5.0 * n / kRate)); }},
+      {2, nullptr,
+       [](int n) {
+         return float(30.0 * std::sin(2.0 * 3.14159265358979323846 * 5.0 * n / kRate));
+       }},
       {3, "0.5", nullptr},
       {4, nullptr,
        [](int n) {
@@ -155,9 +158,8 @@ std::vector<Inlet> korvidInlets() {
 
 // Writes the file inputs into dir as <prefix>_in<K>.wav and returns the
 // movra options for every inlet.
-std::vector<std::string> prepareInputs(const std::vector<Inlet>& inlets,
-                                       const std::string& prefix, const std::string& dir,
-                                       int frames) {
+std::vector<std::string> prepareInputs(const std::vector<Inlet>& inlets, const std::string& prefix,
+                                       const std::string& dir, int frames) {
   std::vector<std::string> options;
   for (const Inlet& inlet : inlets) {
     std::string source;
@@ -179,9 +181,15 @@ std::vector<std::string> prepareInputs(const std::vector<Inlet>& inlets,
 Audio movraRender(const std::string& className, const std::vector<std::string>& options, int frames,
                   const std::string& dir, const std::string& name, int block = 64) {
   const std::string out = dir + "/" + name + ".wav";
-  std::vector<std::string> args{"render", className,           "-o",
-                                "--rate", "44100",   "--block",           std::to_string(block),
-                                "--samples", std::to_string(frames)};
+  std::vector<std::string> args{"render",
+                                className,
+                                "-o",
+                                "--rate",
+                                "44100",
+                                "--block",
+                                std::to_string(block),
+                                "--samples",
+                                std::to_string(frames)};
   args.insert(args.begin() + 3, out);
   args.insert(args.end(), options.begin(), options.end());
   const pdtest::CommandResult run = pdtest::runProgram(MOVRA_EXECUTABLE, args, dir, 120);
@@ -266,15 +274,16 @@ TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
   expectCleanConsole(run, 2);
 
   // The constants of the patch's sig~ objects; other inlets hold 0.
-  const Audio selvan = movraRender("selvan~",
-                                   {"--in", "0=440", "--in", "1=1", "--in", "3=0.5", "--in", "4=1",
-                                    "--in", "5=110", "--in", "6=1", "--in", "9=300", "--in", "10=1"},
-                                   kGeneration, dir, "selvan_fresh");
-  const Audio korvid = movraRender("korvid~",
-                                   {"--in", "1=5000", "--in", "2=0.5", "--in", "3=330", "--in",
-                                    "4=1", "--in", "5=2", "--in", "6=0.25", "--in", "7=2", "--in",
-                                    "8=3", "--in", "9=5"},
-                                   4 * kGeneration, dir, "korvid_whole");
+  const Audio selvan =
+      movraRender("selvan~",
+                  {"--in", "0=440", "--in", "1=1", "--in", "3=0.5", "--in", "4=1", "--in", "5=110",
+                   "--in", "6=1", "--in", "9=300", "--in", "10=1"},
+                  kGeneration, dir, "selvan_fresh");
+  const Audio korvid =
+      movraRender("korvid~",
+                  {"--in", "1=5000", "--in", "2=0.5", "--in", "3=330", "--in", "4=1", "--in", "5=2",
+                   "--in", "6=0.25", "--in", "7=2", "--in", "8=3", "--in", "9=5"},
+                  4 * kGeneration, dir, "korvid_whole");
   ASSERT_EQ(selvan.frames(), kGeneration);
   ASSERT_EQ(korvid.frames(), 4 * kGeneration);
 

@@ -18,9 +18,20 @@ namespace {
 // Batch mode without real-time priority (-nrt): run as root, pd would
 // otherwise spin its batch loop at real-time priority.
 std::vector<std::string> pdArguments(const std::string& path, const std::string& dir) {
-  return {"-nrt",          "-nogui", "-nosound", "-batch", "-noprefs", "-r",
-          "44100",         "-path",  PD_EXTERNAL_DIR, "-path", PD_TEST_EXTERNAL_DIR, "-send",
-          "pdtest symbol " + dir,   path};
+  return {"-nrt",
+          "-nogui",
+          "-nosound",
+          "-batch",
+          "-noprefs",
+          "-r",
+          "44100",
+          "-path",
+          PD_EXTERNAL_DIR,
+          "-path",
+          PD_TEST_EXTERNAL_DIR,
+          "-send",
+          "pdtest symbol " + dir,
+          path};
 }
 
 }  // namespace

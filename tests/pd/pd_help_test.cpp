@@ -106,7 +106,8 @@ TEST_P(PdHelp, TheGuideListsEveryInletAsTheTableDoes) {
 // Opens `patch` where it lies, with no search path, turns DSP on and quits.
 pdtest::CommandResult openInPlace(const std::string& patch, const std::string& dir) {
   return pdtest::runProgram(
-      PD_EXECUTABLE, {"-nrt", "-nogui", "-nosound", "-batch", "-noprefs", "-send", "pd dsp 1; pd quit", patch},
+      PD_EXECUTABLE,
+      {"-nrt", "-nogui", "-nosound", "-batch", "-noprefs", "-send", "pd dsp 1; pd quit", patch},
       dir, 45);
 }
 

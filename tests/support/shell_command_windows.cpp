@@ -34,14 +34,15 @@ CommandResult runCommand(const std::string& commandLine, const std::string& dir)
 CommandResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::string& dir, int seconds) {
   (void)dir;  // the output is captured without a file of the test's
-  const WindowsRun run = runWindowsProgram(program, args, nullptr, 1000ul * seconds,
-                                           Capture::Together);
+  const WindowsRun run =
+      runWindowsProgram(program, args, nullptr, 1000ul * seconds, Capture::Together);
   CommandResult result;
   if (run.started && !run.timedOut && !isCrash(run.exitCode))
     result.status = static_cast<int>(run.exitCode);
   result.output = run.out;
   if (!run.started) result.output += "cannot start " + program + "\n";
-  if (run.timedOut) result.output += program + " did not end within " + std::to_string(seconds) + " s\n";
+  if (run.timedOut)
+    result.output += program + " did not end within " + std::to_string(seconds) + " s\n";
   return result;
 }
 

@@ -58,15 +58,14 @@ std::string quotedArgument(const std::string& word) {
 }
 
 WindowsRun runWindowsProgram(const std::string& program, const std::vector<std::string>& args,
-                             const char* stdoutFile, unsigned long timeLimitMs,
-                             Capture capture) {
+                             const char* stdoutFile, unsigned long timeLimitMs, Capture capture) {
   WindowsRun run;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                           OPEN_EXISTING, 0, nullptr);
   HANDLE out = stdoutFile ? CreateFileW(movra::widen(stdoutFile).c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                                        OPEN_EXISTING, 0, nullptr)
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                                        0, nullptr)
                           : captureFile();
   const bool together = capture == Capture::Together && !stdoutFile;
   HANDLE err = together ? out : captureFile();
