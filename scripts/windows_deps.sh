@@ -232,7 +232,7 @@ for c in "$src"/src/*.c "$src"/src/zix/*.c; do
   [[ $(basename "$c") == state.c ]] && continue
   o=$src/build-mingw64/$(basename "$c" .c).o
   # shellcheck disable=SC2046
-  $CC -std=c99 -O2 -DLILV_INTERNAL -DLILV_STATIC -DSERD_STATIC -DSORD_STATIC \
+  $CC -std=c99 -O2 -DLILV_INTERNAL -DLILV_STATIC -DSERD_STATIC -DSORD_STATIC -DZIX_STATIC \
     -I"$src/include" -I"$src/src" $(pkg-config --cflags sord-0 serd-0 lv2) \
     -c "$c" -o "$o" >>"$log" 2>&1
   lilv_objects+=("$o")

@@ -8,7 +8,12 @@ namespace movra_lv2 {
 // Every plugin's URI is this base followed by its id.
 #define MOVRA_LV2_URI(id) "https://movra.invalid/lv2/" id
 inline constexpr const char* kUriBase = MOVRA_LV2_URI("");
+// The module's file, as the build names it on each system.
+#ifdef _WIN32
+inline constexpr const char* kBinary = "movra_lv2.dll";
+#else
 inline constexpr const char* kBinary = "movra_lv2.so";
+#endif
 
 enum class PortKind { kControlIn, kCvIn, kAudioOut, kMidiIn };
 
