@@ -265,14 +265,24 @@ void AtomicAudioWriter::commit() {
 }
 
 std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64_t maxFrames) {
+  const int fd = fs::openForReading(path);
+  if (fd < 0)
+    throw AudioInputError{"cannot read audio file '" + path + "': " + std::strerror(errno)};
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-    throw AudioInputError{"cannot read audio file '" + path + "': " + sndfileError(nullptr)};
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+  if (!file) {
+    const std::string why = sndfileError(nullptr);
+    fs::closeFile(fd);
+    throw AudioInputError{"cannot read audio file '" + path + "': " + why};
+  }
   struct Closer {
     SNDFILE* f;
-    ~Closer() { sf_close(f); }
-  } closer{file};
+    int fd;
+    ~Closer() {
+      sf_close(f);
+      fs::closeFile(fd);
+    }
+  } closer{file, fd};
   // libsndfile reads a file whose data stops short of its header's length as
   // a shorter file; its log is the only place that tells.
   char log[2048] = "";

@@ -27,6 +27,10 @@ std::string realFolder(const std::string& folder);
 // The longest file name the folder takes, or 0 when it does not say.
 long nameMax(const std::string& folder);
 
+// Opens an existing file for binary reading. Returns the descriptor, or -1.
+// (libsndfile's sf_open reads a Windows path in the ANSI code page, so movra
+// opens files itself and hands libsndfile the descriptor.)
+int openForReading(const std::string& path);
 // Creates a new file from `path`, whose last six characters are XXXXXX and
 // are replaced, open for binary reading and writing with the permissions a
 // new file gets. Returns the descriptor, or -1.

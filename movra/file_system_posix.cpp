@@ -37,6 +37,10 @@ long nameMax(const std::string& folder) {
   return n > 0 ? n : 0;
 }
 
+int openForReading(const std::string& path) {
+  return open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 int createTemporary(std::string& path) {
   const int fd = mkstemp(path.data());
   if (fd < 0) return fd;

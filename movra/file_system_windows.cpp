@@ -88,6 +88,10 @@ long nameMax(const std::string& folder) {
   return static_cast<long>(longest);
 }
 
+int openForReading(const std::string& path) {
+  return _wopen(widen(path).c_str(), _O_RDONLY | _O_BINARY);
+}
+
 int createTemporary(std::string& path) {
   static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   const std::size_t at = path.size() - 6;

@@ -215,6 +215,39 @@ TEST(MovraRender, FileInputEndsInZeros) {
   for (int n = 600; n < length; ++n) EXPECT_EQ(got[n], 0.0f) << n;  // +0 or -0
 }
 
+// Paths beyond ASCII, in UTF-8, for the bundle's folder, an input file and
+// the output (on Windows they pass through the wide command line and the
+// wide file functions): the same samples as the plain names give. The test
+// itself copies files to and from those names (libsndfile's sf_open reads a
+// Windows path in the ANSI code page).
+TEST(MovraRender, PathsBeyondAsciiWork) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const std::string folder = dir / "Gr\u00fc\u00dfe-\u97f3";
+  const std::string input = folder + "/Eingang-\u00df.wav";
+  const std::string output = folder + "/Ausgang-\u03a9.wav";
+  ASSERT_TRUE(fs::create_directory(fs::u8path(folder)));
+  fs::copy_file(fs::u8path(std::string(MOVRA_BUNDLES) + "/selvan~.mxo"),
+                fs::u8path(folder + "/selvan~.mxo"));
+  std::vector<float> amp(500);
+  for (std::size_t n = 0; n < amp.size(); ++n) amp[n] = float(n % 50) / 50.0f;
+  writeFloatWav(dir / "amp.wav", amp, 44100);
+  fs::copy_file(fs::u8path(dir / "amp.wav"), fs::u8path(input));
+  const std::vector<float> plain =
+      renderThroughCommand(dir, {"selvan~", "--samples", "500", "--in", "0=700", "--in", "1=1",
+                                 "--in", "3=@" + (dir / "amp.wav"), "--in", "4=1"});
+  const CommandResult r =
+      runMovra({"render", "selvan~", "--path", folder, "--samples", "500", "--in", "0=700", "--in",
+                "1=1", "--in", "3=@" + input, "--in", "4=1", "-o", output});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(fs::u8path(output)));
+  fs::copy_file(fs::u8path(output), fs::u8path(dir / "copy.wav"));
+  expectSameSamples(plain, readSamples(dir / "copy.wav"), "selvan~ through paths beyond ASCII");
+  const CommandResult info = runMovra({"info", folder + "/selvan~.mxo"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("class: selvan~"), std::string::npos) << info.out;
+}
+
 TEST(MovraRender, BreakpointsAndStepsLandOnTheirSamples) {
   // The amplitude inlet 3 of selvan~ follows the breakpoints; a carrier at
   // 1000 Hz is almost never 0, so a value one sample off changes the output.
