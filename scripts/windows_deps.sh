@@ -108,9 +108,12 @@ mkdir -p "$work" "$prefix"
 log=$work/build.log
 trap 'echo "windows_deps: failed; the log is $log" >&2; tail -n 40 "$log" >&2' ERR
 cd "$work"
-# apt's sandbox user must be able to write here.
+# Run as root, apt downloads as its sandbox user, which must be able to write
+# here.
 chmod 755 "$work"
-id _apt >/dev/null 2>&1 && $sudo chown _apt "$work"
+if [[ -z $sudo ]] && id _apt >/dev/null 2>&1; then
+  chown _apt "$work"
+fi
 for v in "${versions[@]}"; do
   "${apt[@]}" source -qq --download-only "${v%%_*}=${v#*_}" >>"$log" 2>&1
 done
