@@ -5,9 +5,9 @@
 # processor library. Only main is exported (movra_glue carries the export
 # rule); the host operations stay undefined for the loading program, except
 # on Windows, where the bundle links against the host DLL.
-# The target is <name> without "~" plus "_bundle" (selvan~: selvan_bundle)
-# unless TARGET names it. ALLOCATION_HOOKS routes the bundle's allocations
-# through the embedded host (movra_allocation_hooks; tests only).
+# The target is <name> without "~" plus "_bundle" unless TARGET names it.
+# ALLOCATION_HOOKS routes the bundle's allocations through the embedded host
+# (movra_allocation_hooks; tests only).
 function(movra_add_bundle name processor binding)
   cmake_parse_arguments(ARG "ALLOCATION_HOOKS" "OUTPUT_DIRECTORY;TARGET" "" ${ARGN})
   if(NOT ARG_OUTPUT_DIRECTORY)

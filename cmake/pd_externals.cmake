@@ -4,8 +4,9 @@
 # entry <name without ~>_tilde_setup, from the glue compiled for Pd
 # (movra_glue_pd) and the bridge (movra_pd_bridge, which carries the entry
 # source and the version script), both from bridges/pd. The target is
-# <name without ~>_pd (selvan~: selvan_pd). HELP copies the patch beside the
-# external as <name>-help.pd, where Pd's Help menu looks for it.
+# <name without ~>_pd. HELP copies the patch beside the external as
+# <name>-help.pd, where Pd's Help menu looks for it.
+
 # The file name extension Pd loads on this system.
 if(WIN32)
   set(MOVRA_PD_EXTENSION .dll)

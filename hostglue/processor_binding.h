@@ -17,7 +17,7 @@ void releaseProcessor(dsp* processor);
 // which builds the class-level tables at load time.
 bool initAtLoad();
 
-// The external's class name, as hosts know it (e.g. "selvan~"); it begins
+// The external's class name, as hosts know it ("<name>~"); it begins
 // every console line the glue posts about a failure.
 const char* externalName();
 

@@ -12,7 +12,7 @@ namespace movra {
 // once, however many of these name it.
 std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolders);
 
-// classOrPath is a class name ("korvid~") or the path of a bundle (anything
+// classOrPath is a class name ("<name>~") or the path of a bundle (anything
 // with a '/' in it, or ending in ".mxo" and present as written). Returns the
 // bundle's path, or an empty string with *error set.
 std::string findBundle(const std::string& classOrPath, const std::vector<std::string>& folders,

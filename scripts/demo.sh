@@ -9,7 +9,7 @@ start=$SECONDS
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" \
-  --target movra selvan_bundle korvid_bundle selvan_pd korvid_pd
+  --target movra movra_voices_bundles movra_voices_pd
 built=$SECONDS
 bash demo/render.sh build
 echo "demo: built in $((built - start)) s, rendered in $((SECONDS - built)) s," \

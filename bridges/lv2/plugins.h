@@ -1,4 +1,5 @@
-// The four plugin descriptors of the bundle.
+// What the plugins share: their descriptors, and allocation that the host,
+// which is C, never sees throw.
 #pragma once
 
 #include <lv2/core/lv2.h>
@@ -8,15 +9,35 @@
 
 namespace movra_lv2 {
 
-// The voices as they are: 11 CV inputs in inlet order, then the output.
-const LV2_Descriptor* selvanCvDescriptor();
-const LV2_Descriptor* korvidCvDescriptor();
+inline const void* noExtension(const char*) {
+  return nullptr;
+}
 
-// selvan with a control port per inlet.
-const LV2_Descriptor* selvanDescriptor();
+// The descriptor of the plugin `uri` with these functions; none of the
+// plugins needs deactivate or has extension data.
+constexpr LV2_Descriptor describe(const char* uri,
+                                  decltype(LV2_Descriptor::instantiate) instantiate,
+                                  decltype(LV2_Descriptor::connect_port) connect,
+                                  decltype(LV2_Descriptor::activate) activate,
+                                  decltype(LV2_Descriptor::run) run,
+                                  decltype(LV2_Descriptor::cleanup) cleanup) {
+  return {uri, instantiate, connect, activate, run, nullptr, cleanup, noExtension};
+}
 
-// korvid played from MIDI, with controls for the other inlets.
-const LV2_Descriptor* korvidDescriptor();
+// A host reinitialises an instance by deactivating and activating it: the
+// voice starts over as a new instance would (phases and note state; the
+// tables stay as they are).
+template <class Instance>
+void startOver(LV2_Handle h) {
+  auto* x = static_cast<Instance*>(h);
+  x->processor.instanceInit(x->processor.iSampleRate);
+}
+
+// Deletes an instance as its own type.
+template <class Instance>
+void deleteInstance(LV2_Handle h) {
+  delete static_cast<Instance*>(h);
+}
 
 // A new T, or null when there is no memory for it or for the buffers its
 // constructor allocates: no exception may reach the host, which is C.

@@ -1,17 +1,18 @@
 // Writes the bundle's Turtle files: manifest.ttl and one file per plugin,
-// from the port tables and the voices' inlet tables.
+// from the port tables and the voices' tables, for the voices of the list
+// it is built with: every voice's control plugin, then its CV variant.
 //   movra_lv2_turtle <bundle directory>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <list>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bridges/lv2/control_ports.h"
-#include "contracts/inlet_table.h"
-#include "voices/korvid/korvid.h"
-#include "voices/selvan/selvan.h"
+#include "contracts/voice_table.h"
+#include "movra_voices.h"
 
 namespace {
 
@@ -58,10 +59,11 @@ const char* unitOf(const std::string& unit) {
 
 // The ports of a CV variant: the inlets in order, then the output. The
 // strings live in `texts`.
-std::vector<PortInfo> cvPorts(const movra::InletInfo* inlets, std::vector<std::string>& texts) {
-  texts.reserve(3 * 11);
+std::vector<PortInfo> cvPorts(const movra::VoiceTable& voice, std::vector<std::string>& texts) {
+  const movra::InletInfo* inlets = voice.inlets;
+  texts.reserve(3 * voice.inletCount);
   std::vector<PortInfo> ports;
-  for (int k = 0; k < 11; ++k) {
+  for (int k = 0; k < voice.inletCount; ++k) {
     texts.push_back("in" + std::to_string(k));
     const char* symbol = texts.back().c_str();
     texts.push_back(std::string(inlets[k].symbol));
@@ -71,8 +73,7 @@ std::vector<PortInfo> cvPorts(const movra::InletInfo* inlets, std::vector<std::s
     ports.push_back({PortKind::kCvIn, symbol, name, k, 0, 0, 0, unitOf(inlets[k].unit), false,
                      nullptr, 0, comment});
   }
-  ports.push_back(
-      {PortKind::kAudioOut, "out", "Output", -1, 0, 0, 0, nullptr, false, nullptr, 0, nullptr});
+  ports.push_back(movra_lv2::kOutPort);
   return ports;
 }
 
@@ -141,6 +142,30 @@ bool writeFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(f);
 }
 
+struct Entry {
+  PluginInfo plugin;
+  std::vector<PortInfo> ports;
+};
+
+template <class... Voices>
+std::vector<Entry> entries(movra::VoiceList<Voices...>, std::list<std::vector<std::string>>& texts,
+                           std::list<std::string>& names) {
+  std::vector<Entry> all;
+  for (const PluginInfo* plugin : {&movra_lv2::controlPlugin<Voices>()...}) {
+    all.push_back({*plugin, {plugin->ports, plugin->ports + plugin->portCount}});
+  }
+  for (const movra::VoiceTable* voice : {&Voices::kTable...}) {
+    names.push_back(std::string(voice->lv2Id) + "-cv");
+    const char* id = names.back().c_str();
+    names.push_back(std::string(voice->lv2Name) + " (CV)");
+    const char* name = names.back().c_str();
+    texts.emplace_back();
+    all.push_back({{id, name, false, false, false, nullptr, 0, voice->cvSummary},
+                   cvPorts(*voice, texts.back())});
+  }
+  return all;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,43 +174,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  std::vector<std::string> selvanTexts, korvidTexts;
-  const PluginInfo selvanCv = {
-      "selvan-cv", "selvan (CV)",
-      false,       false,
-      false,       nullptr,
-      0,           "selvan as it is: every parameter a CV input, in inlet order."};
-  const PluginInfo korvidCv = {"korvid-cv",
-                               "korvid (CV)",
-                               false,
-                               false,
-                               false,
-                               nullptr,
-                               0,
-                               "korvid as it is: every parameter, the reset too, a CV input, in "
-                               "inlet order."};
-  const PluginInfo& selvan = movra_lv2::selvanControls();
-  const PluginInfo& korvid = movra_lv2::korvidControls();
-  struct Entry {
-    const PluginInfo* plugin;
-    std::vector<PortInfo> ports;
-  };
-  const std::vector<Entry> entries = {
-      {&selvan, {selvan.ports, selvan.ports + selvan.portCount}},
-      {&korvid, {korvid.ports, korvid.ports + korvid.portCount}},
-      {&selvanCv, cvPorts(selvan::kInlets, selvanTexts)},
-      {&korvidCv, cvPorts(korvid::kInlets, korvidTexts)},
-  };
+  std::list<std::vector<std::string>> texts;
+  std::list<std::string> names;
+  const std::vector<Entry> all = entries(movra::Voices{}, texts, names);
 
   std::string manifest = std::string(kPrefixes);
-  for (const Entry& e : entries) {
-    manifest += std::string("<") + movra_lv2::kUriBase + e.plugin->id + ">\n  a lv2:Plugin ;\n" +
-                "  lv2:binary <" + movra_lv2::kBinary + "> ;\n  rdfs:seeAlso <" + e.plugin->id +
+  for (const Entry& e : all) {
+    manifest += std::string("<") + movra_lv2::kUriBase + e.plugin.id + ">\n  a lv2:Plugin ;\n" +
+                "  lv2:binary <" + movra_lv2::kBinary + "> ;\n  rdfs:seeAlso <" + e.plugin.id +
                 ".ttl> .\n\n";
     std::ostringstream text;
-    writePlugin(text, *e.plugin, e.ports);
-    if (!writeFile(dir + "/" + e.plugin->id + ".ttl", text.str())) {
-      std::cerr << "cannot write " << dir << "/" << e.plugin->id << ".ttl\n";
+    writePlugin(text, e.plugin, e.ports);
+    if (!writeFile(dir + "/" + e.plugin.id + ".ttl", text.str())) {
+      std::cerr << "cannot write " << dir << "/" << e.plugin.id << ".ttl\n";
       return 1;
     }
   }

@@ -11,9 +11,9 @@
 #include <SC_PlugIn.h>
 
 #include <cstdint>
-#include <cstring>
 #include <new>
 
+#include "bridges/held_inputs.h"
 #include "contracts/sampling_rate.h"
 #include "hostglue/fp_mode.h"
 
@@ -28,11 +28,12 @@ struct VoiceUnit : public Unit {
   Processor* processor;  // inside `memory`, aligned for Processor
   void* memory;          // the real-time block, or null
   float* inputs[kInputs];
-  // Indices of the inputs that are not audio rate and change from block to
-  // block (control rate); constants are filled once.
-  int held[kInputs];
-  int heldCount;
-  uint32_t heldBits[kInputs];  // the value each held buffer holds, as bits
+  // The inputs that are not audio rate, each in a buffer of its own.
+  movra_bridge::HeldInputs<kInputs> held;
+  // Those that may change from block to block (control rate); constants
+  // are filled once.
+  int changing[kInputs];
+  int changingCount;
 
   // The server calls these through pointers to functions of Unit*; they
   // have that type.
@@ -50,23 +51,13 @@ struct VoiceUnit : public Unit {
   }
 };
 
-inline uint32_t bitsOf(float v) {
-  uint32_t u;
-  std::memcpy(&u, &v, sizeof u);
-  return u;
-}
-
-// Fills a held input's buffer with its value for the block.
-inline void fill(float* buffer, int length, float value) {
-  for (int i = 0; i < length; ++i) buffer[i] = value;
-}
-
 template <class Processor, int kInputs>
 void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
   VoiceUnit* unit = static_cast<VoiceUnit*>(base);
   unit->processor = nullptr;
   unit->memory = nullptr;
-  unit->heldCount = 0;
+  unit->held.clear();
+  unit->changingCount = 0;
   // The server takes the rate and the numbers of inputs and outputs from
   // the synth definition without checking them against the unit generator.
   if (unit->mCalcRate != calc_FullRate || int(unit->mNumInputs) != kInputs ||
@@ -106,9 +97,8 @@ void VoiceUnit<Processor, kInputs>::ctor(Unit* base) {
     // Control rate and constants: the value held through the block.
     unit->inputs[k] = buffers;
     buffers += length;
-    fill(unit->inputs[k], length, IN0(k));
-    unit->heldBits[k] = bitsOf(IN0(k));
-    if (INRATE(k) != calc_ScalarRate) unit->held[unit->heldCount++] = k;
+    unit->held.attach(k, unit->inputs[k], length, IN0(k));
+    if (INRATE(k) != calc_ScalarRate) unit->changing[unit->changingCount++] = k;
   }
 
   unit->mCalcFunc = nonAudio == 0 ? &nextAudio : &nextHeld;
@@ -140,15 +130,11 @@ template <class Processor, int kInputs>
 void VoiceUnit<Processor, kInputs>::nextHeld(Unit* base, int count) {
   VoiceUnit* unit = static_cast<VoiceUnit*>(base);
   const fpmode::FlushedCall flushed;
-  for (int j = 0; j < unit->heldCount; ++j) {
-    const int k = unit->held[j];
-    const float value = IN0(k);
-    // Refilled only when the value's bits change; NaN compares by bits too.
-    if (bitsOf(value) != unit->heldBits[k]) {
-      unit->heldBits[k] = bitsOf(value);
-      fill(unit->inputs[k], unit->mBufLength, value);
-    }
+  for (int j = 0; j < unit->changingCount; ++j) {
+    const int k = unit->changing[j];
+    unit->held.hold(k, IN0(k));
   }
+  unit->held.prepare(count);
   unit->processor->compute(count, unit->inputs, unit->mOutBuf);
 }
 

@@ -28,15 +28,19 @@ function(movra_highway_definitions out)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# A voice's folder asks for its bundle; the web build has none.
-function(movra_add_voice voice)
-endfunction()
+# The voice lists as in every build (a voice has no bundle here): the
+# module of each list is built from its movra_voices.h, the test voices'
+# into test_voices/.
+include(cmake/voices.cmake)
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 add_subdirectory(contracts)
-foreach(voice IN LISTS MOVRA_VOICES)
-  add_subdirectory(voices/${voice})
-endforeach()
+movra_voice_list(movra_voices FOLDER voices OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+                 VOICES ${MOVRA_VOICES})
+if(MOVRA_BUILD_TESTS)
+  movra_voice_list(movra_test_voices FOLDER tests/voices
+                   OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test_voices VOICES ${MOVRA_TEST_VOICES})
+endif()
 add_subdirectory(bridges/web)
 if(MOVRA_BUILD_TESTS)
   enable_testing()

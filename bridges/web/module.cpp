@@ -41,11 +41,15 @@ bool validVoice(int v) {
 }
 
 bool validInlet(int v, int k) {
-  return validVoice(v) && k >= 0 && k < movra_web::voice(v).inletCount;
+  return validVoice(v) && k >= 0 && k < movra_web::voice(v).table->inletCount;
 }
 
-const movra_web::InletControl& control(int v, int k) {
+const movra::ControlInfo& control(int v, int k) {
   return movra_web::voice(v).controls[k];
+}
+
+const movra::WebView& web(int v) {
+  return *movra_web::voice(v).web;
 }
 
 }  // namespace
@@ -55,17 +59,18 @@ MOVRA_EXPORT(movra_voice_count) int voiceCount() {
 }
 
 MOVRA_EXPORT(movra_voice_name) const char* voiceName(int v) {
-  return validVoice(v) ? movra_web::voice(v).name : nullptr;
+  return validVoice(v) ? movra_web::voice(v).table->className : nullptr;
 }
 
 MOVRA_EXPORT(movra_inlet_count) int inletCount(int v) {
-  return validVoice(v) ? movra_web::voice(v).inletCount : 0;
+  return validVoice(v) ? movra_web::voice(v).table->inletCount : 0;
 }
 
-// What: 0 symbol, 1 meaning, 2 unit.
+// What: 0 symbol, 1 meaning, 2 unit, 3 the control's name (null for an
+// inlet held at 0).
 MOVRA_EXPORT(movra_inlet_text) const char* inletText(int v, int k, int what) {
   if (!validInlet(v, k)) return nullptr;
-  const movra::InletInfo& info = movra_web::voice(v).inlets[k];
+  const movra::InletInfo& info = movra_web::voice(v).table->inlets[k];
   switch (what) {
     case 0:
       return info.symbol;
@@ -73,6 +78,8 @@ MOVRA_EXPORT(movra_inlet_text) const char* inletText(int v, int k, int what) {
       return info.meaning;
     case 2:
       return info.unit;
+    case 3:
+      return control(v, k).name;
     default:
       return nullptr;
   }
@@ -81,7 +88,7 @@ MOVRA_EXPORT(movra_inlet_text) const char* inletText(int v, int k, int what) {
 // What: 0 minimum, 1 default, 2 maximum, 3 whole numbers only (1 or 0).
 MOVRA_EXPORT(movra_inlet_number) float inletNumber(int v, int k, int what) {
   if (!validInlet(v, k)) return 0.0f;
-  const movra_web::InletControl& c = control(v, k);
+  const movra::ControlInfo& c = control(v, k);
   switch (what) {
     case 0:
       return c.minimum;
@@ -99,38 +106,36 @@ MOVRA_EXPORT(movra_inlet_number) float inletNumber(int v, int k, int what) {
 // Which: 0 the note's frequency, 1 its velocity, 2 its reset; -1 for none.
 MOVRA_EXPORT(movra_note_inlet) int noteInlet(int v, int which) {
   if (!validVoice(v)) return -1;
-  const movra_web::Voice& voice = movra_web::voice(v);
   switch (which) {
     case 0:
-      return voice.noteFrequencyInlet;
+      return web(v).noteFrequency;
     case 1:
-      return voice.noteVelocityInlet;
+      return web(v).noteVelocity;
     case 2:
-      return voice.noteResetInlet;
+      return web(v).noteReset;
     default:
       return -1;
   }
 }
 
 MOVRA_EXPORT(movra_envelope_count) int envelopeCount(int v) {
-  return validVoice(v) ? movra_web::voice(v).envelopeCount : 0;
+  return validVoice(v) ? web(v).shapeCount : 0;
 }
 
 MOVRA_EXPORT(movra_envelope_size) int envelopeSize(int v) {
-  return validVoice(v) ? movra_web::voice(v).envelopeSize : 0;
+  return validVoice(v) ? web(v).shapeSize : 0;
 }
 
 // The table that selector value `selector` picks.
 MOVRA_EXPORT(movra_envelope) const float* envelope(int v, int selector) {
-  if (!validVoice(v) || selector < 0 || selector >= movra_web::voice(v).envelopeCount)
-    return nullptr;
-  return movra_web::voice(v).envelope(selector);
+  if (!validVoice(v) || selector < 0 || selector >= web(v).shapeCount) return nullptr;
+  return web(v).shape(selector);
 }
 
 // The inlets that pick an envelope (j = 0, 1); -1 for none.
 MOVRA_EXPORT(movra_envelope_selector) int envelopeSelector(int v, int j) {
   if (!validVoice(v) || j < 0 || j > 1) return -1;
-  return movra_web::voice(v).envelopeSelectors[j];
+  return web(v).shapeSelectors[j];
 }
 
 MOVRA_EXPORT(movra_capacity) int capacity() {
@@ -145,7 +150,7 @@ MOVRA_EXPORT(movra_new) Instance* newInstance(int v, int rate) {
   if (!x) return nullptr;
   x->voice = &movra_web::voice(v);
   x->processor = x->voice->create();
-  const int inlets = x->voice->inletCount;
+  const int inlets = x->voice->table->inletCount;
   x->storage.assign(static_cast<size_t>(inlets + 1) * kCapacity, 0.0f);
   for (int k = 0; k < inlets; ++k) x->inputs.push_back(x->storage.data() + k * kCapacity);
   x->output = x->storage.data() + inlets * kCapacity;
@@ -165,7 +170,7 @@ MOVRA_EXPORT(movra_restart) void restart(Instance* x) {
 }
 
 MOVRA_EXPORT(movra_input) float* input(Instance* x, int k) {
-  return k >= 0 && k < x->voice->inletCount ? x->inputs[k] : nullptr;
+  return k >= 0 && k < x->voice->table->inletCount ? x->inputs[k] : nullptr;
 }
 
 MOVRA_EXPORT(movra_output) float* output(Instance* x) {
@@ -176,8 +181,8 @@ MOVRA_EXPORT(movra_output) float* output(Instance* x) {
 // vectors (0 <= offset, offset + count <= the capacity).
 MOVRA_EXPORT(movra_compute) void compute(Instance* x, int offset, int count) {
   if (offset < 0 || count <= 0 || offset + count > kCapacity) return;
-  const int inlets = x->voice->inletCount;
-  float* in[32];
+  const int inlets = x->voice->table->inletCount;
+  float* in[movra_web::kMaxInlets];
   for (int k = 0; k < inlets; ++k) in[k] = x->inputs[k] + offset;
   float* out = x->output + offset;
   x->processor->compute(count, in, &out);
@@ -185,7 +190,8 @@ MOVRA_EXPORT(movra_compute) void compute(Instance* x, int offset, int count) {
 
 // Inlet k's source: a number held throughout.
 MOVRA_EXPORT(movra_source_constant) void sourceConstant(Instance* x, int k, double value) {
-  if (k >= 0 && k < x->voice->inletCount) x->sources[k] = movra::InletSignal::constant(value);
+  if (k >= 0 && k < x->voice->table->inletCount)
+    x->sources[k] = movra::InletSignal::constant(value);
 }
 
 // Room for `count` breakpoints (time in seconds, value, ...), to be written
@@ -198,7 +204,7 @@ MOVRA_EXPORT(movra_points) double* points(Instance* x, int count) {
 
 // Inlet k's source: the breakpoints just written (times non-decreasing).
 MOVRA_EXPORT(movra_source_breakpoints) void sourceBreakpoints(Instance* x, int k) {
-  if (k < 0 || k >= x->voice->inletCount || x->points.empty()) return;
+  if (k < 0 || k >= x->voice->table->inletCount || x->points.empty()) return;
   std::vector<movra::Breakpoint> list;
   for (size_t i = 0; i + 1 < x->points.size(); i += 2)
     list.push_back({x->points[i], x->points[i + 1]});
@@ -209,6 +215,6 @@ MOVRA_EXPORT(movra_source_breakpoints) void sourceBreakpoints(Instance* x, int k
 // vectors, from their first sample on (start is a whole number of samples).
 MOVRA_EXPORT(movra_fill) void fill(Instance* x, double start, int count) {
   if (count <= 0 || count > kCapacity) return;
-  for (int k = 0; k < x->voice->inletCount; ++k)
+  for (int k = 0; k < x->voice->table->inletCount; ++k)
     x->sources[k].fill(static_cast<int64_t>(start), count, x->inputs[k]);
 }

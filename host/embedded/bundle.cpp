@@ -33,7 +33,7 @@ Bundle::LoadResult failure(LoadStatus status, const std::string& path, const std
   return result;
 }
 
-// "selvan~" for ".../selvan~.mxo".
+// "<name>~" for ".../<name>~.mxo".
 std::string className(const std::string& path) {
   std::string name = path.substr(path.find_last_of(detail::kFolderSeparators) + 1);
   const std::string suffix = ".mxo";

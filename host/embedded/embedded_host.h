@@ -57,7 +57,7 @@ struct BoundSelector {
 };
 
 struct ClassRecord {
-  std::string name;              // the bundle's file name without ".mxo", e.g. "selvan~"
+  std::string name;              // the bundle's file name without ".mxo": "<name>~"
   short size = 0;                // record size given to setup
   method newRoutine = nullptr;   // called as t_newroutine
   method freeRoutine = nullptr;  // called as t_freeroutine; may be null
@@ -103,7 +103,7 @@ class Bundle {
   Bundle& operator=(const Bundle&) = delete;
 
   const std::string& path() const;
-  // The file name without ".mxo" ("selvan~"), the name of the class main registers.
+  // The file name without ".mxo" ("<name>~"), the name of the class main registers.
   const std::string& name() const;
   int mainResult() const;  // what main returned
 

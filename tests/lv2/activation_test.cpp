@@ -47,7 +47,7 @@ class Life {
       for (uint32_t p = 0; p < selvanValues_.size(); ++p) plugin.connect(p, &selvanValues_[p]);
     } else if (id_ == "korvid") {
       for (uint32_t p = 0; p < korvidValues_.size(); ++p) plugin.connect(p, &korvidValues_[p]);
-      plugin.connect(movra_lv2::korvid_port::kMidi, seq_.get());
+      plugin.connect(korvid_port::kMidi, seq_.get());
     }
   }
 
@@ -59,9 +59,9 @@ class Life {
       seq_.clear();
       if (b == 1) seq_.add(5, 0x90, 64, 100);
       if (id_ == "selvan") {
-        plugin.connect(movra_lv2::selvan_port::kOut, out.data() + pos);
+        plugin.connect(selvan_port::kOut, out.data() + pos);
       } else if (id_ == "korvid") {
-        plugin.connect(movra_lv2::korvid_port::kOut, out.data() + pos);
+        plugin.connect(korvid_port::kOut, out.data() + pos);
       } else {
         for (uint32_t k = 0; k < 11; ++k) plugin.connect(k, cv_[k].data() + pos);
         plugin.connect(11, out.data() + pos);

@@ -64,12 +64,12 @@ TEST_P(SelvanControls, HoldsEachBlocksControlsAsConstantSignals) {
     WithoutFlushToZero clear;
     forEachBlock(kLength, [&](int pos, int n) {
       live = selvanControlsFor(block++);
-      for (int p = 0; p < movra_lv2::selvan_port::kControls; ++p) {
-        const movra_lv2::PortInfo& info = movra_lv2::selvanControls().ports[p];
+      for (int p = 0; p < selvan_port::kControls; ++p) {
+        const movra_lv2::PortInfo& info = selvanControls().ports[p];
         const float v = movra_lv2::controlValue(info, live[p]);
         for (int i = pos; i < pos + n; ++i) in[info.inlet][i] = v;
       }
-      plugin.connect(movra_lv2::selvan_port::kOut, out.data() + pos);
+      plugin.connect(selvan_port::kOut, out.data() + pos);
       plugin.run(n);
     });
   }
@@ -83,9 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Lv2, SelvanControls, ::testing::Values(0, 64, 4097), []
 // The control values that reach the voice: clamped, NaN as the default,
 // integer ports rounded.
 TEST(Lv2ControlValue, ClampsAndRounds) {
-  const movra_lv2::PortInfo& amp = movra_lv2::selvanControls().ports[selvan::kAmp];
-  const movra_lv2::PortInfo& shape =
-      movra_lv2::korvidControls().ports[movra_lv2::korvid_port::kAmpShape];
+  const movra_lv2::PortInfo& amp = selvanControls().ports[selvan::kAmp];
+  const movra_lv2::PortInfo& shape = korvidControls().ports[korvid_port::kAmpShape];
   struct Case {
     const movra_lv2::PortInfo* port;
     float raw;
@@ -110,7 +109,7 @@ TEST(Lv2Defaults, SelvanSoundsAtOnce) {
   Controls c = selvanDefaults();
   for (uint32_t p = 0; p < c.size(); ++p) plugin.connect(p, &c[p]);
   std::vector<float> out(512, 0.0f);
-  plugin.connect(movra_lv2::selvan_port::kOut, out.data());
+  plugin.connect(selvan_port::kOut, out.data());
   fpmode::Scoped mode;
   plugin.run(512);
   float peak = 0.0f;
@@ -120,7 +119,7 @@ TEST(Lv2Defaults, SelvanSoundsAtOnce) {
 
 // ---- korvid -----------------------------------------------------------
 
-namespace kp = movra_lv2::korvid_port;
+namespace kp = korvid_port;
 struct Midi {
   int frame;  // from the start of the render
   uint8_t status, data1, data2;
@@ -157,7 +156,7 @@ Signals korvidInputs(int length, const std::vector<Midi>& events,
     }
     in[korvid::kReset][i] = (pulse || silent) ? 1.0f : 0.0f;
     auto v = [&](int port) {
-      return movra_lv2::controlValue(movra_lv2::korvidControls().ports[port], ctl[port]);
+      return movra_lv2::controlValue(korvidControls().ports[port], ctl[port]);
     };
     in[korvid::kDuration][i] = v(kp::kDur) * static_cast<float>(rate);
     in[korvid::kAmplitude][i] = v(kp::kAmp) * velocity;

@@ -104,7 +104,7 @@ std::vector<float> renderCv(LilvHost& host, const std::string& id, Signals in, i
     for (uint32_t k = 0; k < 11; ++k) plugin.connect(k, in[k].data() + pos);
     plugin.connect(kOutPort, inPlace >= 0 ? in[inPlace].data() + pos : out.data() + pos);
     plugin.run(n);
-    EXPECT_TRUE(fpmode::flushToZeroSet()) << "run leaves flush-to-zero set";
+    EXPECT_FALSE(fpmode::flushToZeroSet()) << "run gives the thread its own mode back";
   });
   if (inPlace >= 0) out = in[inPlace];
   return out;

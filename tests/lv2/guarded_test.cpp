@@ -33,6 +33,7 @@
 
 #include "bridges/lv2/control_ports.h"
 #include "hwy/targets.h"
+#include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/lv2/run_command.h"
 #include "tests/support/bits.h"
@@ -171,9 +172,8 @@ float cvValue(bool korvid, int k, int i, Scene scene) {
     base = korvidIn[k];
   } else {
     base = 0;
-    for (int p = 0; p < movra_lv2::selvan_port::kControls; ++p)
-      if (movra_lv2::selvanControls().ports[p].inlet == k)
-        base = movra_lv2::selvanControls().ports[p].defaultValue;
+    for (int p = 0; p < selvan_port::kControls; ++p)
+      if (selvanControls().ports[p].inlet == k) base = selvanControls().ports[p].defaultValue;
   }
   switch (scene) {
     case Scene::kDefaults:
@@ -327,8 +327,8 @@ class GuardedHost {
   void runOnce(LilvInstance* instance, int n, Scene scene, int alias, int run) {
     SCOPED_TRACE("run " + std::to_string(run) + " of " + std::to_string(n) + " frames");
     const bool korvid = id_.find("korvid") != std::string::npos;
-    const movra_lv2::PluginInfo* table = id_ == "selvan"   ? &movra_lv2::selvanControls()
-                                         : id_ == "korvid" ? &movra_lv2::korvidControls()
+    const movra_lv2::PluginInfo* table = id_ == "selvan"   ? &selvanControls()
+                                         : id_ == "korvid" ? &korvidControls()
                                                            : nullptr;
     std::vector<std::unique_ptr<GuardedBlock>> blocks(ports_.size());
     std::vector<std::vector<unsigned char>> before(ports_.size());

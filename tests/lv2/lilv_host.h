@@ -13,7 +13,8 @@
 
 class LilvHost {
  public:
-  // The world sees the bundle's folder and the system's LV2 bundles.
+  // The world sees the bundles' folders (the product's and the test
+  // voices') and the system's LV2 bundles.
   LilvHost();
   ~LilvHost();
   LilvHost(const LilvHost&) = delete;

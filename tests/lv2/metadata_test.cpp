@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bridges/lv2/control_ports.h"
+#include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/support/shell_command.h"
 #ifndef _WIN32
@@ -186,12 +187,12 @@ TEST_F(Lv2Metadata, ControlVariantsNamedAfterTheirInlets) {
   ASSERT_EQ(selvanPorts.size(), 12u);
   for (int k = 0; k < 11; ++k) EXPECT_EQ(selvanPorts[k].symbols[0], selvan::kInlets[k].symbol);
 
-  const movra_lv2::PluginInfo& table = movra_lv2::korvidControls();
+  const movra_lv2::PluginInfo& table = korvidControls();
   const std::vector<PortFacts> korvidPorts = portsOf("korvid");
   ASSERT_EQ(korvidPorts.size(), static_cast<size_t>(table.portCount));
-  for (int p = 0; p < movra_lv2::korvid_port::kMidi; ++p)
+  for (int p = 0; p < korvid_port::kMidi; ++p)
     EXPECT_EQ(korvidPorts[p].symbols[0], korvid::kInlets[table.ports[p].inlet].symbol);
-  for (int p : {movra_lv2::korvid_port::kAmpShape, movra_lv2::korvid_port::kIndexShape}) {
+  for (int p : {korvid_port::kAmpShape, korvid_port::kIndexShape}) {
     const PortFacts& shape = korvidPorts[p];
     std::vector<float> points = shape.points;
     std::sort(points.begin(), points.end());
@@ -199,7 +200,7 @@ TEST_F(Lv2Metadata, ControlVariantsNamedAfterTheirInlets) {
     for (int v = 0; v < 9; ++v) EXPECT_EQ(points[v], static_cast<float>(v));
     EXPECT_EQ(std::set<std::string>(shape.labels.begin(), shape.labels.end()).size(), 9u);
   }
-  const PortFacts& midi = korvidPorts[movra_lv2::korvid_port::kMidi];
+  const PortFacts& midi = korvidPorts[korvid_port::kMidi];
   EXPECT_TRUE(midi.types.count("http://lv2plug.in/ns/ext/atom#AtomPort"));
 }
 

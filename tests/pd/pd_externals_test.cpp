@@ -14,6 +14,7 @@
 #include "tests/pd/alias_processor/alias_processor.h"
 #include "tests/pd/pd_harness.h"
 #include "tests/support/bits.h"
+#include "tests/voices/sine/sine_expected.h"
 
 namespace {
 
@@ -260,6 +261,24 @@ INSTANTIATE_TEST_SUITE_P(BothExternals, PdRender,
                          [](const ::testing::TestParamInfo<RenderCase>& info) {
                            return std::string(info.param.prefix);
                          });
+
+// ---- the test voice ----
+
+// sine~, a folder and a list entry only, loads from the test voices' folder
+// and plays its samples (patches/render_sine.pd: 440 Hz, amplitude 0.5;
+// none of them is -0, which tabwrite~ would store as +0).
+TEST_F(PdTest, TheTestVoiceLoadsAndSounds) {
+  const int frames = 4096;
+  const std::string dir = freshDir("render_sine");
+  const pdtest::CommandResult run = pdtest::runPdBatch("render_sine.pd", dir);
+  expectCleanConsole(run, 1);
+  const Audio pd = pdtest::readAudio(dir + "/sine_pd.wav");
+  ASSERT_EQ(pd.error, "");
+  ASSERT_EQ(pd.channels, 1);
+  ASSERT_EQ(pd.frames(), frames);
+  sinetest::expectSameBits(sinetest::expectedSamples(kRate, 440.0f, 0.5f, frames), pd.channel(0),
+                           "Pure Data");
+}
 
 // ---- instances created, deleted and recreated while the chain runs ----
 

@@ -29,6 +29,8 @@ std::vector<std::string> pdArguments(const std::string& path, const std::string&
           PD_EXTERNAL_DIR,
           "-path",
           PD_TEST_EXTERNAL_DIR,
+          "-path",
+          PD_TEST_VOICE_DIR,
           "-send",
           "pdtest symbol " + dir,
           path};

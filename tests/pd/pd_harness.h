@@ -21,9 +21,9 @@ using testsupport::writeFloatWav;
 // A fresh, empty folder under the tests' work folder for one test's files.
 std::string freshDir(const std::string& name);
 
-// Runs `pd -nogui -nosound -batch` on a patch, with the externals' folder on
-// its path and the message "pdtest symbol DIR" sent after the patch is open.
-// Stops it after 45 seconds at the latest.
+// Runs `pd -nogui -nosound -batch` on a patch, with the externals' folder
+// (and the test voices') on its path and the message "pdtest symbol DIR" sent after the patch is
+// open. Stops it after 45 seconds at the latest.
 CommandResult runPdBatch(const std::string& patch, const std::string& dir);
 // The same for a patch anywhere, given by its path; the test externals'
 // folder is on the path too.

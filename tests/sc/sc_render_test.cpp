@@ -17,6 +17,7 @@
 #include "tests/sc/score_file.h"
 #include "tests/sc/scsynth_run.h"
 #include "tests/sc/synthdef_file.h"
+#include "tests/voices/sine/sine_expected.h"
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 
@@ -581,6 +582,22 @@ INSTANTIATE_TEST_SUITE_P(Blocks, SCBadInputs,
                          ::testing::Values(BlockCase{&kSelvan, 1}, BlockCase{&kSelvan, 64},
                                            BlockCase{&kKorvid, 1}, BlockCase{&kKorvid, 64}),
                          blockCaseName);
+
+// --- the test voice -----------------------------------------------------------
+
+// Sine, a folder and a list entry only, renders in the server from the test
+// voices' plug-in folder.
+TEST(SCTestVoice, SineRendersItsSamples) {
+  const Render r{48000, 64, 1};
+  const long frames = 4800;
+  SynthDef def("voice");
+  def.out({def.unit("Sine", kAudio, {def.constant(440.0f), def.constant(0.5f)})});
+  Score score = startScore(def);
+  endScore(score, frames, r);
+  const Audio audio = render(currentTestDir(), score, r, frames);
+  sinetest::expectSameBits(sinetest::expectedSamples(r.rate, 440.0f, 0.5f, int(frames)),
+                           audio.channel(0), "scsynth");
+}
 
 }  // namespace
 }  // namespace sctest

@@ -30,7 +30,8 @@ RenderResult renderScore(const std::string& scorePath, const std::string& dir, c
       << shellQuoted(out) << ' ' << r.rate << " WAV float -D 0 -o " << r.channels << " -i 0 -z "
       << r.blockSize;
   if (r.realTimeMemoryKB > 0) cmd << " -m " << r.realTimeMemoryKB;
-  cmd << " -U " << shellQuoted(systemPluginDir() + ":" + projectPluginDir());
+  cmd << " -U "
+      << shellQuoted(systemPluginDir() + ":" + projectPluginDir() + ":" + MOVRA_TEST_VOICE_SC_DIR);
   result.run = runCommand(cmd.str(), dir);
   if (result.run.status == 0) result.audio = readAudio(out);
   return result;

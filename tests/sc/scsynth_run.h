@@ -33,7 +33,7 @@ struct RenderResult {
 };
 
 // `scsynth -N score _ out.wav rate WAV float` with the system plug-ins and
-// the project's plug-in folder on -U. Empty program paths fail the render.
+// the project's plug-in folder and the test voices' on -U. Empty program paths fail the render.
 RenderResult renderScore(const std::string& scorePath, const std::string& dir, const Render& r);
 
 // Where the programs and plug-ins are, as found when configuring.

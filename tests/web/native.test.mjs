@@ -13,7 +13,7 @@ import os from "node:os";
 import path from "node:path";
 import { after, test } from "node:test";
 
-import { difference, generator, loadMovra, renderInstance, renderNative, writeWav } from "./support.mjs";
+import { difference, generator, loadMovra, renderInstance, renderNative, splitQuanta, writeWav } from "./support.mjs";
 
 const movra = await loadMovra();
 const dir = mkdtempSync(path.join(os.tmpdir(), "movra-web-native-"));
@@ -100,16 +100,7 @@ const sets = {
 
 const patterns = {
   "quanta of 128": () => () => 128,
-  "quanta split at event frames": () => {
-    const random = generator(12345);
-    let left = 0;
-    return () => {
-      if (left === 0) left = 128;
-      const n = random() % 2 ? 1 + (random() % left) : left;
-      left -= n;
-      return n;
-    };
-  },
+  "quanta split at event frames": () => splitQuanta(12345),
   "one sample per call": () => () => 1,
 };
 

@@ -108,6 +108,19 @@ export function generator(seed) {
   };
 }
 
+// Call lengths as events split quanta of 128: each quantum whole or cut at
+// random frames, for renderInstance.
+export function splitQuanta(seed) {
+  const random = generator(seed);
+  let left = 0;
+  return () => {
+    if (left === 0) left = 128;
+    const n = random() % 2 ? 1 + (random() % left) : left;
+    left -= n;
+    return n;
+  };
+}
+
 // A mono 32-bit float WAV file's bytes.
 export function floatWav(samples, rate) {
   const data = samples.length * 4;

@@ -48,6 +48,7 @@ class Movra {
         symbol: this.string(x.movra_inlet_text(v, k, 0)),
         meaning: this.string(x.movra_inlet_text(v, k, 1)),
         unit: this.string(x.movra_inlet_text(v, k, 2)),
+        control: this.string(x.movra_inlet_text(v, k, 3)), // "" for an inlet held at 0
         minimum: x.movra_inlet_number(v, k, 0),
         default: x.movra_inlet_number(v, k, 1),
         maximum: x.movra_inlet_number(v, k, 2),
@@ -77,7 +78,7 @@ class Movra {
     };
   }
 
-  // The voice of that name ("selvan~" or "selvan") or index, or undefined.
+  // The voice of that name ("name~" or "name") or index, or undefined.
   voice(which) {
     if (typeof which === "number") return this.voices[which];
     return this.voices.find((v) => v.name === which || v.name === `${which}~`);

@@ -1,8 +1,10 @@
-// The playground page: a control per inlet, korvid~'s notes from the
-// computer keyboard and Web MIDI, its envelope shapes, an oscilloscope and a
-// spectrogram, presets and renders. Its script interface is window.movra
-// (docs/web.md):
-//   await movra.render("selvan~", { rate: 48000, seconds: 2, inlets: { 0: 440, 3: "0:0,1:0.5" } })
+// The playground page: a control per inlet, notes from the computer keyboard
+// and Web MIDI for the voice that plays them, the envelope shapes of a voice
+// that has them, an oscilloscope and a spectrogram, presets and renders.
+// Every voice, control, note mapping and shape comes from the module, which
+// holds the voices of the build's list. Its script interface is
+// window.movra (docs/web.md):
+//   await movra.render(movra.voices[0].name, { rate: 48000, seconds: 2, inlets: { 0: 440 } })
 // gives the samples `movra render` gives for the same settings.
 import { instantiate } from "./movra_module.js";
 import { parseSource, renderLength } from "./sources.js";
@@ -79,7 +81,7 @@ function wavBlob(samples, rate) {
 const state = voices.map((v) => ({
   values: v.inlets.map((inlet) => inlet.default),
   sources: v.inlets.map(() => ""),
-  velocity: 1, // the last note's velocity gain (korvid~'s amplitude is scaled by it)
+  velocity: 1, // the last note's velocity gain (the voice's velocity inlet is scaled by it)
 }));
 let shown = 0;
 
@@ -124,7 +126,7 @@ function buildControls() {
   controlRows = voice.inlets.map((inlet) => {
     const label = document.createElement("label");
     label.textContent = `${inlet.index} ${inlet.symbol}`;
-    label.title = inlet.meaning;
+    label.title = inlet.control ? `${inlet.control}: ${inlet.meaning}` : inlet.meaning;
     const slider = document.createElement("input");
     slider.type = "range";
     slider.min = inlet.minimum;
@@ -177,8 +179,8 @@ function buildControls() {
       : "";
 }
 
-// korvid~'s nine shapes, drawn from the voice's own tables; the shapes its
-// two selectors pick are outlined.
+// The voice's envelope shapes, drawn from its own tables; the shapes its
+// selectors pick are outlined.
 function buildEnvelopes() {
   const voice = voices[shown];
   const box = $("envelopes");
@@ -396,14 +398,14 @@ const live = {
   // A note-on for voice v at that frame.
   note(v, number, velocity, frame) {
     const voice = voices[v];
-    if (voice.notes.reset < 0) return;
+    if (!voice || voice.notes.reset < 0) return;
     state[v].velocity = Math.fround(velocity / 127);
     const frequency = Math.fround(440 * 2 ** ((number - 69) / 12));
     this.send(v, { type: "note", frame, frequency, velocity: drivenValue(v, voice.notes.velocity) });
   },
 };
 
-// The voice that plays notes.
+// The voice that plays notes: the first of the list that does (-1 for none).
 const noteVoice = voices.findIndex((v) => v.notes.reset >= 0);
 
 // ---------------------------------------------------------------- keyboard
@@ -465,7 +467,7 @@ class MidiReader {
 
 const midi = new MidiReader(
   (number, velocity, timeStamp) => live.note(noteVoice, number, velocity, live.frameOf(timeStamp)),
-  () => {}, // korvid~'s envelopes have their own duration: note-off ends nothing
+  () => {}, // the envelopes have their own duration: note-off ends nothing
 );
 
 async function connectMidi() {
@@ -517,6 +519,8 @@ function views() {
 
 // ---------------------------------------------------------------- start
 
+const names = voices.map((v) => v.name);
+document.title = `movra: ${names.length > 1 ? `${names.slice(0, -1).join(", ")} and ${names.at(-1)}` : names[0]} in the browser`;
 voices.forEach((voice, v) => $("voice").append(new Option(voice.name, v)));
 $("voice").addEventListener("change", () => show(Number($("voice").value)));
 $("start").addEventListener("click", () => (live.context ? live.stop() : live.start()));

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-namespace movra_lv2 {
+namespace korvid {
 
 // Equal temperament with A4 (note 69) at 440 Hz, worked in double and
 // rounded once, so the octaves of A are exact.
@@ -16,4 +16,4 @@ inline float velocityGain(int velocity) {
   return static_cast<float>(velocity) / 127.0f;
 }
 
-}  // namespace movra_lv2
+}  // namespace korvid

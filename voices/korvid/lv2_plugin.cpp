@@ -1,36 +1,58 @@
-// korvid played from MIDI. The voice is monophonic and its envelopes have
-// their own duration, so a note-on always restarts it (the latest note wins)
-// and note-off does nothing. A note-on sets the carrier from the note number
-// and the amplitude from the velocity and puts a one-sample reset pulse at the
-// event's frame; the run is split there, so the note starts on that frame.
-// Before the first note, and after "all sound off" (controller 120), the
+// korvid played from MIDI: korvid's own LV2 plugin, in place of the generic
+// control plugin (its table declares it as Voice::Lv2Plugin). The voice is monophonic and its
+// envelopes have their own duration, so a note-on always restarts it (the latest note wins) and
+// note-off does nothing. A note-on sets the carrier from the note number and the amplitude from the
+// velocity and puts a one-sample reset pulse at the event's frame; the run is split there, so the
+// note starts on that frame. Before the first note, and after "all sound off" (controller 120), the
 // reset is held and the output is silent.
+#include "voices/korvid/lv2_plugin.h"
+
 #include <lv2/atom/util.h>
+#include <lv2/core/lv2.h>
 #include <lv2/midi/midi.h>
 
-#include "bridges/lv2/control_ports.h"
-#include "bridges/lv2/held_inputs.h"
+#include "bridges/lv2/held_buffers.h"
 #include "bridges/lv2/host_features.h"
-#include "bridges/lv2/note_pitch.h"
 #include "bridges/lv2/plugins.h"
 #include "contracts/sampling_rate.h"
 #include "hostglue/fp_mode.h"
-#include "voices/korvid/korvid.h"
+#include "voices/korvid/note_pitch.h"
 
-namespace movra_lv2 {
+namespace korvid {
 namespace {
 
+using movra_lv2::controlValue;
+using movra_lv2::findMap;
+using movra_lv2::newOrNull;
+using movra_lv2::pieceLength;
+using movra_lv2::PluginInfo;
+using movra_lv2::PortInfo;
+using movra_lv2::PortKind;
+
 constexpr int kAllSoundOff = 120;
+
+// The voice's controls, then the MIDI input and the output.
+constexpr std::array<PortInfo, lv2_port::kCount> kPorts =
+    movra_lv2::controlsThen<Voice, lv2_port::kCount>(
+        {{PortKind::kMidiIn, "midi", "MIDI in", -1, 0, 0, 0, nullptr, false, nullptr, 0,
+          "note-on starts a note at its frame; note-off is ignored"},
+         movra_lv2::kOutPort});
+static_assert(movra::controlCount(Voice::kTable) == lv2_port::kMidi,
+              "the controls come before the MIDI port");
+
+constexpr PluginInfo kPlugin = {
+    Voice::kTable.lv2Id, Voice::kTable.lv2Name, true, true, true, kPorts.data(),
+    lv2_port::kCount,    Voice::kTable.summary};
 
 struct KorvidInstance {
   explicit KorvidInstance(int piece) : held(piece) {}
 
-  korvid::mydsp processor;
-  HeldInputs held;
+  mydsp processor;
+  movra_lv2::HeldBuffers<kInletCount> held;
   float rate = 0.0f;
   LV2_URID midiEvent = 0;
   float noteHz[128] = {};
-  const float* controls[korvid_port::kMidi] = {};
+  const float* controls[lv2_port::kMidi] = {};
   const LV2_Atom_Sequence* midi = nullptr;
   float* out = nullptr;
 
@@ -50,22 +72,22 @@ struct KorvidInstance {
   }
 
   float control(int port) const {
-    const PortInfo& info = korvidControls().ports[port];
+    const PortInfo& info = kPorts[port];
     return controlValue(info, controls[port] ? *controls[port] : info.defaultValue);
   }
 
   // Every inlet but the reset, from the controls and the note.
   void holdInputs() {
-    held.hold(korvid::kDuration, control(korvid_port::kDur) * rate);
-    held.hold(korvid::kAmplitude, control(korvid_port::kAmp) * velocity);
-    held.hold(korvid::kCarrier, carrier);
-    held.hold(korvid::kCarrierScale, control(korvid_port::kFreqScale));
-    held.hold(korvid::kIndexHigh, control(korvid_port::kIndexHigh));
-    held.hold(korvid::kIndexLow, control(korvid_port::kIndexLow));
-    held.hold(korvid::kRatio, control(korvid_port::kRatio));
-    held.hold(korvid::kAmpSelector, control(korvid_port::kAmpShape));
-    held.hold(korvid::kIndexSelector, control(korvid_port::kIndexShape));
-    held.hold(korvid::kUnused, 0.0f);
+    held.hold(kDuration, control(lv2_port::kDur) * rate);
+    held.hold(kAmplitude, control(lv2_port::kAmp) * velocity);
+    held.hold(kCarrier, carrier);
+    held.hold(kCarrierScale, control(lv2_port::kFreqScale));
+    held.hold(kIndexHigh, control(lv2_port::kIndexHigh));
+    held.hold(kIndexLow, control(lv2_port::kIndexLow));
+    held.hold(kRatio, control(lv2_port::kRatio));
+    held.hold(kAmpSelector, control(lv2_port::kAmpShape));
+    held.hold(kIndexSelector, control(lv2_port::kIndexShape));
+    held.hold(kUnused, 0.0f);
   }
 
   void compute(int from, int to) {
@@ -82,12 +104,12 @@ struct KorvidInstance {
   void render(int from, int to) {
     if (from >= to) return;
     if (pulse) {
-      held.hold(korvid::kReset, 1.0f);
+      held.hold(kReset, 1.0f);
       compute(from, from + 1);
       pulse = false;
       ++from;
     }
-    held.hold(korvid::kReset, silent ? 1.0f : 0.0f);
+    held.hold(kReset, silent ? 1.0f : 0.0f);
     compute(from, to);
   }
 
@@ -123,11 +145,11 @@ LV2_Handle instantiate(const LV2_Descriptor*, double rate, const char*,
 
 void connect(LV2_Handle h, uint32_t port, void* data) {
   auto* x = static_cast<KorvidInstance*>(h);
-  if (port < korvid_port::kMidi) {
+  if (port < lv2_port::kMidi) {
     x->controls[port] = static_cast<const float*>(data);
-  } else if (port == korvid_port::kMidi) {
+  } else if (port == lv2_port::kMidi) {
     x->midi = static_cast<const LV2_Atom_Sequence*>(data);
-  } else if (port == korvid_port::kOut) {
+  } else if (port == lv2_port::kOut) {
     x->out = static_cast<float*>(data);
   }
 }
@@ -138,9 +160,12 @@ void activate(LV2_Handle h) {
   static_cast<KorvidInstance*>(h)->startOver();
 }
 
+// Computed with flush-to-zero, as the perform routine computes (the
+// controls and the note's inputs too); the host's thread gets its own mode
+// back.
 void run(LV2_Handle h, uint32_t count) {
+  const fpmode::FlushedCall flushed;
   auto* x = static_cast<KorvidInstance*>(h);
-  fpmode::setFlushToZero();
   const int total = static_cast<int>(count);
   x->holdInputs();
   int pos = 0;
@@ -160,21 +185,18 @@ void run(LV2_Handle h, uint32_t count) {
   x->render(pos, total);
 }
 
-void cleanup(LV2_Handle h) {
-  delete static_cast<KorvidInstance*>(h);
-}
-
-const void* noExtension(const char*) {
-  return nullptr;
-}
-
-const LV2_Descriptor kKorvid = {
-    MOVRA_LV2_URI("korvid"), instantiate, connect, activate, run, nullptr, cleanup, noExtension};
+const LV2_Descriptor kDescriptor =
+    movra_lv2::describe(movra_lv2::PluginUri<Voice, &movra_lv2::kNoSuffix>::get(), instantiate,
+                        connect, activate, run, movra_lv2::deleteInstance<KorvidInstance>);
 
 }  // namespace
 
-const LV2_Descriptor* korvidDescriptor() {
-  return &kKorvid;
+const LV2_Descriptor* Lv2Plugin::descriptor() {
+  return &kDescriptor;
 }
 
-}  // namespace movra_lv2
+const PluginInfo& Lv2Plugin::controls() {
+  return kPlugin;
+}
+
+}  // namespace korvid
