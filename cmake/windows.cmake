@@ -4,3 +4,7 @@
 # copy of it. A target with the property MOVRA_SHARED_RUNTIME (the test
 # bundles whose allocations are hooked) links the runtime's DLLs instead.
 add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:MOVRA_SHARED_RUNTIME>>>:-static>")
+
+# mingw-w64's math.h names M_PI and the other constants under strict ISO
+# C++ only when asked, as Windows compilers do.
+add_compile_definitions(_USE_MATH_DEFINES)

@@ -91,7 +91,7 @@ std::vector<Inlet> selvanInlets() {
       {1, "1", nullptr},
       {2, nullptr,
        [](int n) {
-         return float(30.0 * std::sin(2.0 * 3.14159265358979323846 * 5.0 * n / kRate));
+         return float(30.0 * std::sin(2.0 * M_PI * 5.0 * n / kRate));
        }},
       {3, "0.5", nullptr},
       {4, nullptr,
