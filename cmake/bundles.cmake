@@ -2,8 +2,9 @@
 #                  [OUTPUT_DIRECTORY <dir>] [TARGET <target>] [ALLOCATION_HOOKS])
 # Builds the single-file bundle <dir>/<name>.mxo (default dir:
 # ${MOVRA_BUNDLE_DIR}) from the host glue (movra_glue), the binding and the
-# processor library. Only main is exported: movra_glue carries the version
-# script; the host operations stay undefined for the loading program.
+# processor library. Only main is exported (movra_glue carries the export
+# rule); the host operations stay undefined for the loading program, except
+# on Windows, where the bundle links against the host DLL.
 # The target is <name> without "~" plus "_bundle" unless TARGET names it.
 # ALLOCATION_HOOKS routes the bundle's allocations through the embedded host
 # (movra_allocation_hooks; tests only).
@@ -20,8 +21,14 @@ function(movra_add_bundle name processor binding)
   add_library(${target} MODULE ${binding})
   target_link_libraries(${target} PRIVATE movra_glue ${processor} registry contracts)
   target_compile_options(${target} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
+  if(WIN32)
+    # A DLL leaves nothing undefined: the host operations come from the host
+    # DLL's import library.
+    target_link_libraries(${target} PRIVATE movra_host)
+  endif()
   if(ARG_ALLOCATION_HOOKS)
     target_link_libraries(${target} PRIVATE movra_allocation_hooks)
+    set_target_properties(${target} PROPERTIES MOVRA_SHARED_RUNTIME ON)
   endif()
   set_target_properties(${target} PROPERTIES
     PREFIX ""

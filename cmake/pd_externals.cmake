@@ -1,11 +1,19 @@
 # movra_add_pd_external(<name> <processor target> <binding source>
 #                       [OUTPUT_DIRECTORY <dir>] [HELP <patch>])
-# Builds <dir>/<name>.pd_linux (default dir: ${CMAKE_BINARY_DIR}/pd) with the
+# Builds <dir>/<name>.pd_linux (.dll on Windows; default dir: ${CMAKE_BINARY_DIR}/pd) with the
 # entry <name without ~>_tilde_setup, from the glue compiled for Pd
 # (movra_glue_pd) and the bridge (movra_pd_bridge, which carries the entry
 # source and the version script), both from bridges/pd. The target is
 # <name without ~>_pd. HELP copies the patch beside the external as
 # <name>-help.pd, where Pd's Help menu looks for it.
+
+# The file name extension Pd loads on this system.
+if(WIN32)
+  set(MOVRA_PD_EXTENSION .dll)
+else()
+  set(MOVRA_PD_EXTENSION .pd_linux)
+endif()
+
 function(movra_add_pd_external name processor binding)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY;HELP" "" ${ARGN})
   if(NOT ARG_OUTPUT_DIRECTORY)
@@ -20,7 +28,7 @@ function(movra_add_pd_external name processor binding)
   target_compile_options(${target} PRIVATE -fvisibility=hidden -fvisibility-inlines-hidden)
   set_target_properties(${target} PROPERTIES
     PREFIX ""
-    SUFFIX ".pd_linux"
+    SUFFIX "${MOVRA_PD_EXTENSION}"
     OUTPUT_NAME "${name}"
     LIBRARY_OUTPUT_DIRECTORY ${ARG_OUTPUT_DIRECTORY})
   if(ARG_HELP)

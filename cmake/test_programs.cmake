@@ -6,7 +6,16 @@
 # emulator; a program that a test starts gets a script in the build folder
 # that runs it through the same emulator, with the given arguments first.
 # Natively and without arguments it is the program itself.
+# On Windows the tests run under the emulator already and start the
+# program itself (Windows has no scripts of this kind), without arguments.
 function(movra_target_command var name program)
+  if(WIN32)
+    if(ARGN)
+      message(FATAL_ERROR "movra_target_command(${name}): no arguments on Windows")
+    endif()
+    set(${var} "${program}" PARENT_SCOPE)
+    return()
+  endif()
   if(NOT CMAKE_CROSSCOMPILING_EMULATOR AND NOT ARGN)
     set(${var} "${program}" PARENT_SCOPE)
     return()

@@ -12,10 +12,22 @@
 extern "C" {
 #endif
 
-/* A perform entry: an integer that holds a pointer. long is pointer-sized on
- * every LP64 and ILP32 target, and it is the type other hosts use for theirs,
- * so perform routines have one type across hosts. */
+/* Marks a loadable file's entry point, the one symbol it exports. */
+#ifdef _WIN32
+#define MOVRA_EXPORT __declspec(dllexport)
+#else
+#define MOVRA_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* A perform entry: an integer that holds a pointer. It is the type other
+ * hosts use for theirs, so perform routines have one type across hosts: long
+ * on LP64 and ILP32 targets, long long on 64-bit Windows, where long stays 32
+ * bits (LLP64). */
+#if defined(_WIN64)
+typedef long long t_int;
+#else
 typedef long t_int;
+#endif
 typedef void* (*method)(void*, ...); /* a routine, cast to its real type when called */
 typedef t_int* (*t_perfroutine)(t_int* w);
 
@@ -92,7 +104,8 @@ float sys_getsr(void);
 
 /* What bundles and hosts rely on, on every target. */
 MOVRA_HOST_ASSERT(sizeof(t_int) == sizeof(void*), "a perform entry holds a pointer");
-MOVRA_HOST_ASSERT(sizeof(long) == sizeof(void*), "the host's long is the pointer size");
+MOVRA_HOST_ASSERT(sizeof(long) == 4 || sizeof(long) == sizeof(void*),
+                  "long is 32 bits (ILP32, LLP64) or the pointer size (LP64)");
 MOVRA_HOST_ASSERT(offsetof(struct t_signal, s_n) == 0 &&
                       offsetof(struct t_signal, s_vec) == sizeof(void*),
                   "a signal record begins with its length, then its vector");

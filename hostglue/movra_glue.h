@@ -37,7 +37,7 @@ void movra_method(void* record, symbol* selector, short argc, atom* argv) noexce
 // The bundle's entry point is exported; a host that renames the interface
 // (bridges/pd) builds the glue with this set to nothing and calls it itself.
 #ifndef MOVRA_GLUE_ENTRY
-#define MOVRA_GLUE_ENTRY __attribute__((visibility("default")))
+#define MOVRA_GLUE_ENTRY MOVRA_EXPORT
 #endif
 
 // A glue routine as the generic routine type the host binds.

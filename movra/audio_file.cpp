@@ -1,14 +1,12 @@
 #include "movra/audio_file.h"
 
-#include <fcntl.h>
 #include <sndfile.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <string_view>
+
+#include "movra/file_system.h"
 
 namespace movra {
 namespace {
@@ -73,40 +71,25 @@ bool accepted(int format) {
   return sf_format_check(&info) != 0;
 }
 
+// libsndfile's message for the last error of `file` (null: of the last
+// open), without the line end that its Windows system messages carry.
+std::string sndfileError(SNDFILE* file) {
+  std::string why = sf_strerror(file);
+  while (!why.empty() && (why.back() == '\n' || why.back() == '\r' || why.back() == ' '))
+    why.pop_back();
+  return why;
+}
+
 std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(fs::kFolderSeparators);
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
 
 std::string fileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.find_last_of(fs::kFolderSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The temporary file being written, removed if the program is interrupted.
-char gInterruptedTemp[4096];
-
-extern "C" void removeTempAndExit(int sig) {
-  if (gInterruptedTemp[0] != '\0') unlink(gInterruptedTemp);
-  signal(sig, SIG_DFL);
-  raise(sig);
-}
-
-void guardTemp(const std::string& temp) {
-  if (temp.size() >= sizeof gInterruptedTemp) return;
-  std::memcpy(gInterruptedTemp, temp.c_str(), temp.size() + 1);
-  signal(SIGINT, removeTempAndExit);
-  signal(SIGTERM, removeTempAndExit);
-  signal(SIGHUP, removeTempAndExit);
-  // A file-size limit must show as a failed write, not kill the program
-  // with the temporary file left behind.
-  signal(SIGXFSZ, SIG_IGN);
-}
-
-void unguardTemp() {
-  gInterruptedTemp[0] = '\0';
 }
 
 }  // namespace
@@ -196,12 +179,12 @@ bool holdsSamplesBeyondFullScale(int format) {
 AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int samplingRate)
     : path_(path) {
   const std::string folder = folderOf(path);
-  struct stat st {};
-  if (stat(folder.c_str(), &st) != 0)
+  const fs::Kind folderKind = fs::kindOf(folder);
+  if (folderKind == fs::Kind::Missing)
     throw AudioInputError{"folder '" + folder + "' of the output file does not exist"};
-  if (!S_ISDIR(st.st_mode))
+  if (folderKind != fs::Kind::Folder)
     throw AudioInputError{"'" + folder + "' of the output file's path is not a folder"};
-  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (fs::kindOf(path) == fs::Kind::Folder)
     throw AudioInputError{"output '" + path + "' is a folder"};
 
   SF_INFO info{};
@@ -213,7 +196,7 @@ AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int sa
                           std::to_string(samplingRate) + " Hz"};
 
   const std::string name = fileNameOf(path);
-  const long nameMax = pathconf(folder.c_str(), _PC_NAME_MAX);
+  const long nameMax = fs::nameMax(folder);
   if (nameMax > 0 && name.size() > static_cast<std::size_t>(nameMax))
     throw AudioInputError{"output file name is too long: " + std::to_string(name.size()) +
                           " bytes, the folder takes at most " + std::to_string(nameMax)};
@@ -221,22 +204,18 @@ AtomicAudioWriter::AtomicAudioWriter(const std::string& path, int format, int sa
   // Hidden and beside the target, so that the rename stays on one file system;
   // the name part is cut so that the suffix always fits.
   std::string temp = folder + "/." + name.substr(0, 200) + ".movra-XXXXXX";
-  fd_ = mkstemp(temp.data());
+  fd_ = fs::createTemporary(temp);
   if (fd_ < 0)
     throw AudioWriteError{"cannot create a file in '" + folder + "': " + std::strerror(errno)};
   tempPath_ = temp;
-  guardTemp(tempPath_);
-  // mkstemp makes the file private; give it the permissions a new file gets.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  fs::removeOnInterrupt(tempPath_);
 
   SNDFILE* file = sf_open_fd(fd_, SFM_WRITE, &info, 0);
   if (!file) {
     // On a fresh empty file only a system error is a failure of the disk;
     // anything else is a format refusing these settings.
     const bool systemError = sf_error(nullptr) == SF_ERR_SYSTEM;
-    const std::string why = sf_strerror(nullptr);
+    const std::string why = sndfileError(nullptr);
     discard();
     if (!systemError) throw AudioInputError{"cannot write '" + path + "': " + why};
     throw AudioWriteError{"cannot write '" + path + "': " + why};
@@ -253,17 +232,17 @@ AtomicAudioWriter::~AtomicAudioWriter() {
 void AtomicAudioWriter::discard() {
   if (file_) sf_close(static_cast<SNDFILE*>(file_));
   file_ = nullptr;
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) fs::closeFile(fd_);
   fd_ = -1;
-  if (!tempPath_.empty()) unlink(tempPath_.c_str());
+  if (!tempPath_.empty()) fs::removeFile(tempPath_);
   tempPath_.clear();
-  unguardTemp();
+  fs::keepOnInterrupt();
 }
 
 void AtomicAudioWriter::write(const float* samples, int count) {
   SNDFILE* file = static_cast<SNDFILE*>(file_);
   if (sf_writef_float(file, samples, count) != count)
-    throw AudioWriteError{"writing '" + path_ + "' failed: " + sf_strerror(file)};
+    throw AudioWriteError{"writing '" + path_ + "' failed: " + sndfileError(file)};
 }
 
 void AtomicAudioWriter::commit() {
@@ -273,27 +252,37 @@ void AtomicAudioWriter::commit() {
   file_ = nullptr;
   if (closed != 0)
     throw AudioWriteError{"writing '" + path_ + "' failed: " + sf_error_number(closed)};
-  if (fsync(fd_) != 0)
+  if (fs::syncFile(fd_) != 0)
     throw AudioWriteError{"writing '" + path_ + "' failed: " + std::strerror(errno)};
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0)
+  if (fs::closeFile(fd) != 0)
     throw AudioWriteError{"writing '" + path_ + "' failed: " + std::strerror(errno)};
-  if (rename(tempPath_.c_str(), path_.c_str()) != 0)
+  if (fs::replaceFile(tempPath_, path_) != 0)
     throw AudioWriteError{"cannot move the render into '" + path_ + "': " + std::strerror(errno)};
   tempPath_.clear();
-  unguardTemp();
+  fs::keepOnInterrupt();
 }
 
 std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64_t maxFrames) {
+  const int fd = fs::openForReading(path);
+  if (fd < 0)
+    throw AudioInputError{"cannot read audio file '" + path + "': " + std::strerror(errno)};
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (!file)
-    throw AudioInputError{"cannot read audio file '" + path + "': " + sf_strerror(nullptr)};
+  SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+  if (!file) {
+    const std::string why = sndfileError(nullptr);
+    fs::closeFile(fd);
+    throw AudioInputError{"cannot read audio file '" + path + "': " + why};
+  }
   struct Closer {
     SNDFILE* f;
-    ~Closer() { sf_close(f); }
-  } closer{file};
+    int fd;
+    ~Closer() {
+      sf_close(f);
+      fs::closeFile(fd);
+    }
+  } closer{file, fd};
   // libsndfile reads a file whose data stops short of its header's length as
   // a shorter file; its log is the only place that tells.
   char log[2048] = "";
@@ -313,7 +302,7 @@ std::vector<float> readMonoFile(const std::string& path, int samplingRate, int64
       sf_readf_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
   if (got != static_cast<sf_count_t>(samples.size()))
     throw AudioInputError{"audio file '" + path +
-                          "' ends early or is damaged: " + sf_strerror(file)};
+                          "' ends early or is damaged: " + sndfileError(file)};
   return samples;
 }
 

@@ -1,37 +1,18 @@
 #include "movra/bundle_search.h"
 
-#include <limits.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+
+#include "movra/file_system.h"
 
 namespace movra {
 namespace {
 
 bool exists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0;
+  return fs::kindOf(path) != fs::Kind::Missing;
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::string executableFolder() {
-  char buf[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  const std::string exe(buf, static_cast<std::size_t>(n));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
-// The folder's resolved path where it exists, otherwise the name as given.
-std::string realFolder(const std::string& folder) {
-  char buf[PATH_MAX];
-  return realpath(folder.c_str(), buf) ? std::string(buf) : folder;
 }
 
 }  // namespace
@@ -40,16 +21,16 @@ std::vector<std::string> bundleFolders(const std::vector<std::string>& userFolde
   std::vector<std::string> candidates = userFolders;
   // Found from the program's own place, so that a build tree and an
   // installed prefix both work wherever they are moved to.
-  const std::string exeFolder = executableFolder();
+  const std::string exeFolder = fs::executableFolder();
   if (!exeFolder.empty()) {
-    candidates.push_back(realFolder(exeFolder + "/../bundles"));
-    candidates.push_back(realFolder(exeFolder + "/" MOVRA_INSTALLED_BUNDLES));
+    candidates.push_back(fs::realFolder(exeFolder + "/../bundles"));
+    candidates.push_back(fs::realFolder(exeFolder + "/" MOVRA_INSTALLED_BUNDLES));
   }
   // A folder named twice is searched, and listed in errors, once: under its
   // first spelling.
   std::vector<std::string> folders, seen;
   for (const std::string& folder : candidates) {
-    const std::string real = realFolder(folder);
+    const std::string real = fs::realFolder(folder);
     if (std::find(seen.begin(), seen.end(), real) != seen.end()) continue;
     seen.push_back(real);
     folders.push_back(folder);
@@ -63,8 +44,9 @@ std::string findBundle(const std::string& classOrPath, const std::vector<std::st
     *error = "no class name given";
     return {};
   }
-  const bool looksLikePath = classOrPath.find('/') != std::string::npos ||
-                             (endsWith(classOrPath, ".mxo") && exists(classOrPath));
+  const bool looksLikePath =
+      classOrPath.find_first_of(fs::kFolderSeparators) != std::string::npos ||
+      (endsWith(classOrPath, ".mxo") && exists(classOrPath));
   if (looksLikePath) {
     if (exists(classOrPath)) return classOrPath;
     *error = "bundle '" + classOrPath + "' does not exist";

@@ -9,6 +9,7 @@
 
 #include "movra/audio_file.h"
 #include "movra/commands.h"
+#include "movra/program_arguments.h"
 
 namespace {
 
@@ -67,6 +68,9 @@ int exitStatus(int status) {
 int main(int argc, char** argv) {
   CLI::App app{"movra: renders the sound of the korvid~ and selvan~ externals to audio files"};
   app.require_subcommand(1);
+  // Paths begin with '/' on POSIX systems; CLI11 would read them as options
+  // on Windows (and so would the subcommands, which copy this setting).
+  app.allow_windows_style_options(false);
   app.footer("Run 'movra render --help' for the SOURCE forms.");
   app.set_version_flag("--version", std::string("movra ") + MOVRA_VERSION,
                        "print the version and exit");
@@ -121,7 +125,8 @@ int main(int argc, char** argv) {
       ->allow_extra_args(false);
 
   try {
-    app.parse(argc, argv);
+    movra::ProgramArguments arguments(argc, argv);
+    app.parse(arguments.count(), arguments.values());
   } catch (const CLI::CallForHelp& e) {
     return exitStatus(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {

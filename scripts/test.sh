@@ -16,6 +16,10 @@
 #                             lintian; tests/packaging/run.sh installs them in a
 #                             clean Debian 12 root (build/package-test) and plays
 #                             both voices in Pd, lilv and scsynth from there
+#   mingw64   build/mingw64   cross-built for 64-bit Windows with mingw-w64, the suite
+#                             under wine; its libraries and Pd are built from Debian's
+#                             sources once per version (scripts/windows_deps.sh), and
+#                             its renders are compared with the portable build's
 # MOVRA_FUZZ_SECONDS sets the time per fuzz target (default 60; 0 skips fuzzing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +71,20 @@ echo "== configuration: packages"
 MOVRA_JOBS=$jobs bash scripts/package.sh
 bash tests/packaging/run.sh
 
+echo "== configuration: mingw64"
+bash scripts/windows_deps.sh
+# A build folder configured against an older build of the libraries starts
+# afresh (that build is gone).
+deps=$(bash scripts/windows_deps.sh --print-prefix)
+if [[ -f build/mingw64/CMakeCache.txt ]] &&
+  ! grep -qxF "MOVRA_MINGW64_DEPS:PATH=$deps" build/mingw64/CMakeCache.txt; then
+  rm -rf build/mingw64
+fi
+cmake --preset mingw64 >/dev/null
+cmake --build --preset mingw64 -j "$jobs"
+ctest --preset mingw64 -j "$jobs"
+
 # One closing line for the whole run (a failure stops the script before it).
-configurations=8
-((fuzz_seconds > 0)) && configurations=9
+configurations=9
+((fuzz_seconds > 0)) && configurations=10
 echo "configurations: ${configurations} passed, 0 failed"

@@ -15,7 +15,12 @@ namespace movra_lv2 {
 // Every plugin's URI is this base followed by its id. Hosts save it in every
 // session: it never changes (docs/lv2.md says why it is a URN).
 inline constexpr const char* kUriBase = "urn:movra:lv2:";
+// The module's file, as the build names it on each system.
+#ifdef _WIN32
+inline constexpr const char* kBinary = "movra_lv2.dll";
+#else
 inline constexpr const char* kBinary = "movra_lv2.so";
+#endif
 
 enum class PortKind { kControlIn, kCvIn, kAudioOut, kMidiIn };
 

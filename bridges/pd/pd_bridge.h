@@ -13,8 +13,13 @@
 namespace movra_pd {
 
 // A perform entry. Both halves check that their t_int is this type, so a
-// perform routine of the glue is one of Pure Data's as it is.
+// perform routine of the glue is one of Pure Data's as it is: long, or long
+// long on 64-bit Windows (LLP64), as Pure Data's own.
+#if defined(_WIN64)
+using Word = long long;
+#else
 using Word = long;
+#endif
 using PerformRoutine = Word* (*)(Word*);
 
 // One message argument on its way between the halves.
@@ -54,6 +59,13 @@ bool needsSeparateOutputs(void* record);
 void sendMessage(void* record, const char* selector, int argc, const Arg* argv);
 
 }  // namespace movra_pd
+
+// How the external's setup entry, its one exported symbol, is marked.
+#ifdef _WIN32
+#define MOVRA_PD_EXPORT __declspec(dllexport)
+#else
+#define MOVRA_PD_EXPORT __attribute__((visibility("default")))
+#endif
 
 // The glue's entry, renamed by pd_host_names.h; it registers the class.
 int movra_pd_main();

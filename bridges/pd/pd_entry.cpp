@@ -3,6 +3,6 @@
 // glue's entry, which registers the class.
 #include "bridges/pd/pd_bridge.h"
 
-extern "C" __attribute__((visibility("default"))) void MOVRA_PD_SETUP(void) {
+extern "C" MOVRA_PD_EXPORT void MOVRA_PD_SETUP(void) {
   movra_pd_main();
 }

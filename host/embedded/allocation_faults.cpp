@@ -118,11 +118,13 @@ bool allocationShouldFail(Allocation kind) {
 
 using movra::host::Allocation;
 
-// The hooks. Mangled names, with m (j on 32-bit targets) for size_t:
-// _Znwm operator new, _Znam new[], _ZdlPv / _ZdlPvm delete (unsized, sized),
-// _ZdaPv / _ZdaPvm delete[].
+// The hooks. Mangled names, with m (j on 32-bit targets, y on 64-bit
+// Windows) for size_t: _Znwm operator new, _Znam new[], _ZdlPv / _ZdlPvm
+// delete (unsized, sized), _ZdaPv / _ZdaPvm delete[].
 #if SIZE_MAX == 0xffffffffu
 #define MOVRA_SIZE_MANGLED(name) name##j
+#elif defined(_WIN64)
+#define MOVRA_SIZE_MANGLED(name) name##y
 #else
 #define MOVRA_SIZE_MANGLED(name) name##m
 #endif

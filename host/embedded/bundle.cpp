@@ -1,8 +1,4 @@
 // Loading bundles and creating instances of their class.
-#include <dlfcn.h>
-#include <link.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -10,6 +6,7 @@
 
 #include "host/embedded/host_state.h"
 #include "host/embedded/instance_state.h"
+#include "host/embedded/shared_object.h"
 
 namespace movra {
 namespace host {
@@ -23,7 +20,7 @@ struct Bundle::State {
   ClassRecord* cls = nullptr;
 
   ~State() {
-    if (handle) dlclose(handle);
+    if (handle) detail::closeSharedObject(handle);
   }
 };
 
@@ -38,7 +35,7 @@ Bundle::LoadResult failure(LoadStatus status, const std::string& path, const std
 
 // "<name>~" for ".../<name>~.mxo".
 std::string className(const std::string& path) {
-  std::string name = path.substr(path.find_last_of('/') + 1);
+  std::string name = path.substr(path.find_last_of(detail::kFolderSeparators) + 1);
   const std::string suffix = ".mxo";
   if (name.size() > suffix.size() &&
       name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -47,40 +44,25 @@ std::string className(const std::string& path) {
   return name;
 }
 
-// Whether `symbol` lies in the object behind `handle` itself, not in one of
-// the libraries it pulled in.
-bool definedIn(void* handle, void* symbol) {
-  link_map* own = nullptr;
-  if (dlinfo(handle, RTLD_DI_LINKMAP, &own) != 0) return false;
-  Dl_info info;
-  link_map* where = nullptr;
-  if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&where), RTLD_DL_LINKMAP)) return false;
-  return where == own;
-}
-
 }  // namespace
 
 Bundle::LoadResult Bundle::load(const std::string& path) {
-  struct stat st;
-  if (path.empty() || stat(path.c_str(), &st) != 0) {
+  const detail::FileKind kind = detail::fileKind(path);
+  if (kind == detail::FileKind::Missing) {
     return failure(LoadStatus::NoFile, path, "no such file");
   }
-  if (S_ISDIR(st.st_mode)) {
+  if (kind == detail::FileKind::Folder) {
     return failure(LoadStatus::NotABundle, path, "a directory, not a bundle file");
   }
 
-  // Without a slash dlopen would search the library path instead.
-  const std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-  dlerror();
-  void* handle = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string why;
+  void* handle = detail::openSharedObject(path, &why);
   if (!handle) {
-    const char* why = dlerror();
-    return failure(LoadStatus::NotABundle, path,
-                   std::string("not a loadable bundle (") + (why ? why : "unknown reason") + ")");
+    return failure(LoadStatus::NotABundle, path, "not a loadable bundle (" + why + ")");
   }
-  void* entry = dlsym(handle, "main");
-  if (!entry || !definedIn(handle, entry)) {
-    dlclose(handle);
+  void* entry = detail::ownSymbol(handle, "main");
+  if (!entry) {
+    detail::closeSharedObject(handle);
     return failure(LoadStatus::NoMain, path, "the bundle has no entry point main");
   }
 

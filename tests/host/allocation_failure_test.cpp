@@ -145,6 +145,11 @@ TEST_P(AllocationFailure, EachThrowingOperatorNewDuringLoadRegistersNoClass) {
     EXPECT_EQ(glueLines(loaded.begin(), loaded.end()),
               std::vector<std::string>{std::string(GetParam().name) +
                                        ": class not registered: out of memory"});
+#ifdef _WIN32
+    // A DLL's C runtime allocates its exit table when the DLL is loaded and
+    // frees it when it is unloaded: the count is compared once it is.
+    result.bundle.reset();
+#endif
     EXPECT_EQ(hookedBlocksLive(), blocks);
   }
 }

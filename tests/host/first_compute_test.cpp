@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/host/host_test_support.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -56,16 +57,15 @@ struct Running {
 class FreshCopies : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/movra-first-compute-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::newTempFolder("movra-first-compute-");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::unique_ptr<movra::host::Bundle> loadCopy(const BundleUnderTest& bundle) {
     const fs::path copy = dir_ / fs::path(bundle.path).filename();
     fs::copy_file(bundle.path, copy);
-    return loadBundle(copy.c_str());
+    return loadBundle(copy.string().c_str());
   }
 
   fs::path dir_;

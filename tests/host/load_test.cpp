@@ -1,6 +1,5 @@
 // Loading bundles: the load line, the class a bundle registers, what it
 // exports, and clear errors for what cannot be loaded.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/embedded/shared_object.h"
 #include "tests/host/host_test_support.h"
 
 using movra::host::Bundle;
@@ -52,16 +52,18 @@ TEST_P(RealBundleLoad, PostsTheLoadLineAndRegistersOneSignalClass) {
 
 // Everything but main is local, so bundles cannot clash in one process.
 TEST_P(RealBundleLoad, ExportsOnlyMain) {
-  void* handle = dlopen(GetParam().path, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  EXPECT_NE(dlsym(handle, "main"), nullptr);
+  namespace os = movra::host::detail;
+  std::string why;
+  void* handle = os::openSharedObject(GetParam().path, &why);
+  ASSERT_NE(handle, nullptr) << why;
+  EXPECT_NE(os::ownSymbol(handle, "main"), nullptr);
   for (const char* hidden :
        {"movra_new", "movra_free", "movra_dsp", "movra_perform", "movra_assist", "movra_method",
         "movra_class", "_Z15createProcessorv", "_ZN6selvan5mydsp5ftbl0E", "_ZN6korvid5mydsp5ftbl9E",
         "_ZN5mspUID2Ev"}) {
-    EXPECT_EQ(dlsym(handle, hidden), nullptr) << hidden;
+    EXPECT_EQ(os::ownSymbol(handle, hidden), nullptr) << hidden;
   }
-  dlclose(handle);
+  os::closeSharedObject(handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Externals, RealBundleLoad, testing::ValuesIn(realBundles()), bundleName);

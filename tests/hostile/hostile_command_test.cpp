@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/hostile/program_run.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void writeWav(const fs::path& p, int rate, int channels, int frames) {
   info.samplerate = rate;
   info.channels = channels;
   info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-  SNDFILE* f = sf_open(p.c_str(), SFM_WRITE, &info);
+  SNDFILE* f = sf_open(p.u8string().c_str(), SFM_WRITE, &info);
   ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
   std::vector<float> samples(size_t(frames) * size_t(channels), 0.25f);
   sf_writef_float(f, samples.data(), frames);
@@ -52,9 +53,8 @@ void writeWav(const fs::path& p, int rate, int channels, int frames) {
 class Hostile : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/movra-hostile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = testsupport::newTempFolder("movra-hostile-");
+    ASSERT_FALSE(dir_.empty());
     writeWav(dir_ / "good.wav", 44100, 1, 1000);
     writeWav(dir_ / "stereo.wav", 44100, 2, 1000);
     writeWav(dir_ / "48k.wav", 48000, 1, 1000);
@@ -75,7 +75,8 @@ class Hostile : public testing::Test {
 
   std::vector<std::string> entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().u8string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -105,8 +106,15 @@ std::vector<std::string> selvan(std::vector<std::string> extra) {
   return a;
 }
 
-const std::string kLongDigits = repeat("1", 100000);  // a single argument may hold 128 KiB
-const std::string kLongName = repeat("x", 100000);
+// The longest arguments tried: one argument may hold 128 KiB on Linux, a
+// whole command line 32767 characters on Windows.
+#ifdef _WIN32
+constexpr size_t kLongArgument = 25000;
+#else
+constexpr size_t kLongArgument = 100000;
+#endif
+const std::string kLongDigits = repeat("1", kLongArgument);
+const std::string kLongName = repeat("x", kLongArgument);
 
 std::vector<BadCase> badCases() {
   return {
@@ -158,7 +166,7 @@ std::vector<BadCase> badCases() {
        "the creation routine let an exception out",
        2,
        true},
-      {"class name of 100000 bytes", {kLongName + "~", "--samples", "10"}, "not found", 2},
+      {"class name of the longest argument", {kLongName + "~", "--samples", "10"}, "not found", 2},
       {"class name not UTF-8", {"\xff\xfe~", "--samples", "10"}, "not found", 2},
       {"info on a folder", {"info", "DIR/folder.mxo"}, "a directory", 2, true},
       {"info on a text file", {"info", "DIR/text.mxo"}, "not a bundle", 2, true},
@@ -171,13 +179,14 @@ std::vector<BadCase> badCases() {
       {"not INLET=SOURCE", selvan({"--in", "3"}), "is not INLET=SOURCE", 2},
       {"unparsable number", selvan({"--in", "3=0.5x"}), "is not a number", 2},
       {"number beyond a float", selvan({"--in", "3=1e39"}), "fits a 32-bit float", 2},
-      {"number of 100000 digits", selvan({"--in", "3=" + kLongDigits}), "fits a 32-bit float", 2},
+      {"number as long as the longest argument", selvan({"--in", "3=" + kLongDigits}),
+       "fits a 32-bit float", 2},
       {"not a number", selvan({"--in", "3=nan"}), "is not a number", 2},
       {"unparsable breakpoint", selvan({"--in", "3=0:1,1:y"}), "is not a number", 2},
       {"breakpoint without a colon", selvan({"--in", "3=0:1,2"}), "is not TIME:VALUE", 2},
       {"times out of order", selvan({"--in", "3=1:0,0.5:1"}), "comes before the time", 2},
-      {"bad last of 10000 breakpoints", selvan({"--in", "3=" + repeat("0:1,", 10000) + "0:z"}),
-       "is not a number", 2},
+      {"bad last of many breakpoints",
+       selvan({"--in", "3=" + repeat("0:1,", kLongArgument / 10) + "0:z"}), "is not a number", 2},
       {"empty source", selvan({"--in", "3="}), "empty source", 2},
       {"empty breakpoint list", selvan({"--in", "3=,"}), "empty breakpoint", 2},
       {"no file after @", selvan({"--in", "3=@"}), "no file name after '@'", 2},
@@ -187,7 +196,7 @@ std::vector<BadCase> badCases() {
       {"absurd rate", selvan({"--rate", "10000000"}), "--rate '10000000'", 2},
       {"fractional rate", selvan({"--rate", "44100.5"}), "--rate '44100.5'", 2},
       {"rate beyond a double", selvan({"--rate", "1e400"}), "--rate '1e400'", 2},
-      {"rate of 100000 digits", selvan({"--rate", kLongDigits}), "--rate", 2},
+      {"rate as long as the longest argument", selvan({"--rate", kLongDigits}), "--rate", 2},
       {"zero block", selvan({"--block", "0"}), "--block '0'", 2},
       {"negative zero block", selvan({"--block", "-0"}), "--block '-0'", 2},
       {"absurd block", selvan({"--block", "100000"}), "--block '100000'", 2},
@@ -217,7 +226,7 @@ std::vector<BadCase> badCases() {
        "cannot read audio file", 2},
       {"two-channel input file", selvan({"--in", "3=@DIR/stereo.wav"}), "has 2 channels", 2},
       {"input file at another rate", selvan({"--in", "3=@DIR/48k.wav"}), "48000", 2},
-      {"input file name of 100000 bytes", selvan({"--in", "3=@DIR/" + kLongName + ".wav"}),
+      {"input file name of the longest argument", selvan({"--in", "3=@DIR/" + kLongName + ".wav"}),
        "cannot read audio file", 2},
       // The command line itself.
       {"unknown option", selvan({"--loud"}), "--loud", 2},
@@ -297,10 +306,11 @@ TEST_F(Hostile, EachBadOutputIsNamedAndLeavesNoFile) {
 }
 
 // Long but valid arguments are not errors: a list of 6000 breakpoints in one
-// argument of about 100 kB, and a search folder of 5000 bytes.
+// argument of about 100 kB (a quarter of that on Windows), and a search
+// folder of 5000 bytes.
 TEST_F(Hostile, LongValidArgumentsRender) {
   std::string points;
-  for (int i = 0; i < 6000; ++i) {
+  for (size_t i = 0; i < 6000 * kLongArgument / 100000; ++i) {
     points += (i ? "," : "") + std::to_string(i * 0.0001) + ":" + std::to_string(i % 7);
   }
   const fs::path out = dir_ / "long.wav";

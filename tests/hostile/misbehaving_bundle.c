@@ -43,7 +43,7 @@ static void hostile_dsp(void* x, t_signal** sp, short* count) {
 }
 #endif
 
-__attribute__((visibility("default"))) int main(void) {
+MOVRA_EXPORT int main(void) {
   setup(&hostile_class, AS_METHOD(hostile_new), AS_METHOD(hostile_free),
         (short)(sizeof(t_pxobject) + sizeof(void*)), 0, A_GIMME, 0);
 #ifndef HOSTILE_NO_DSP

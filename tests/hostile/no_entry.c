@@ -1,4 +1,6 @@
 /* A shared object that loads but exports no entry point main. */
-__attribute__((visibility("default"))) int hostile_not_an_entry_point(void) {
+#include "host/host_api.h"
+
+MOVRA_EXPORT int hostile_not_an_entry_point(void) {
   return 1;
 }

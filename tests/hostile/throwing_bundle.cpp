@@ -46,7 +46,7 @@ method asMethod(F* f) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int main() {
+extern "C" MOVRA_EXPORT int main() {
 #if defined(HOSTILE_MAIN_THROWS)
   throw std::runtime_error("thrown by main");
 #elif defined(HOSTILE_MAIN_THROWS_INT)

@@ -52,7 +52,7 @@ execute_process(COMMAND ${emulator} ${BUILT_MOVRA} ${args} -o built.au WORKING_D
 if(NOT status EQUAL 0)
   fail("the built movra failed (${status}): ${err}")
 endif()
-execute_process(COMMAND ${emulator} ${prefix}/bin/movra ${args} -o installed.au
+execute_process(COMMAND ${emulator} ${prefix}/${INSTALLED_MOVRA} ${args} -o installed.au
                 WORKING_DIRECTORY ${work} RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   fail("the installed movra failed (${status}): ${err}")

@@ -15,8 +15,10 @@
 #include "bridges/lv2/control_ports.h"
 #include "tests/lv2/default_controls.h"
 #include "tests/lv2/lilv_host.h"
-#include "tests/lv2/run_command.h"
 #include "tests/support/shell_command.h"
+#ifndef _WIN32
+#include "tests/lv2/run_command.h"
+#endif
 #include "voices/korvid/korvid.h"
 #include "voices/selvan/selvan.h"
 
@@ -222,6 +224,9 @@ TEST_F(Lv2Metadata, ControlVariantsNamedAfterTheirInlets) {
   EXPECT_TRUE(midi.types.count("http://lv2plug.in/ns/ext/atom#AtomPort"));
 }
 
+// The validators are Linux programs: the Windows build's Turtle is checked
+// with them by tests/windows, outside wine.
+#ifndef _WIN32
 std::vector<std::string> turtleFiles() {
   std::vector<std::string> files = {std::string(MOVRA_LV2_BUNDLE) + "/manifest.ttl"};
   for (const char* id : kIds) files.push_back(std::string(MOVRA_LV2_BUNDLE) + "/" + id + ".ttl");
@@ -277,5 +282,7 @@ TEST(Lv2Turtle, ChecksRejectBrokenTurtle) {
   std::ofstream(broken) << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n<urn:x> a lv2:Plugin ";
   EXPECT_NE(runCommand("'" + serdi + "' -i turtle -o ntriples '" + broken + "'").status, 0);
 }
+
+#endif  // _WIN32
 
 }  // namespace

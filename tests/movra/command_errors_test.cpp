@@ -2,13 +2,12 @@
 // the fault, status 2 (1 for a failure while writing), and no output file
 // left behind; an existing output file survives untouched.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,13 +162,13 @@ TEST(MovraErrors, OutputThatCannotBeNamedOrPlaced) {
   };
   for (const OutputCase& c : cases) {
     TempFolder dir;
-    mkdir((dir / "sub.wav").c_str(), 0755);
+    std::filesystem::create_directory(std::filesystem::u8path(dir / "sub.wav"));
     const CommandResult r =
         runMovra({"render", "selvan~", "--samples", "10", "-o", dir / c.output});
     EXPECT_EQ(r.status, 2) << c.output << ": " << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.output << ": " << r.err;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"sub.wav"}) << c.output;
-    rmdir((dir / "sub.wav").c_str());
+    std::filesystem::remove(std::filesystem::u8path(dir / "sub.wav"));
   }
 }
 
@@ -190,6 +189,8 @@ TEST(MovraErrors, ALengthBeyondTheContainersSizeFieldsIsRefusedBeforeRendering) 
   }
 }
 
+// Windows has no file-size limit to make a write fail part way.
+#ifndef _WIN32
 TEST(MovraErrors, AFailedWriteIsStatusOneAndKeepsTheOldFile) {
   // A file-size limit makes the write fail part way, as a full disk does.
   TempFolder dir;
@@ -204,7 +205,10 @@ TEST(MovraErrors, AFailedWriteIsStatusOneAndKeepsTheOldFile) {
   EXPECT_EQ(readText(dir / "out.wav"), "the previous render\n");
   EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
 }
+#endif
 
+// Windows has no device that refuses every write.
+#ifndef _WIN32
 TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
   // /dev/full refuses every write, as a full disk does: the printed result
   // is lost, so the command must not report success.
@@ -228,6 +232,7 @@ TEST(MovraErrors, StandardOutputThatCannotBeWrittenIsStatusOne) {
   // The render itself is complete; only its summary line is lost.
   EXPECT_EQ(readSamples(dir / "out.wav").size(), 10u);
 }
+#endif
 
 TEST(MovraErrors, CommandLineMistakesAreStatusTwo) {
   const struct {
@@ -284,8 +289,9 @@ TEST(MovraErrors, AnUnknownClassListsEachFolderOnce) {
       std::size_t end = list.find(", ", from);
       if (end == std::string::npos) end = list.size();
       const std::string folder = list.substr(from, end - from);
-      char buf[PATH_MAX];
-      const std::string resolved = realpath(folder.c_str(), buf) ? buf : folder;
+      std::error_code error;
+      const std::filesystem::path canonical = std::filesystem::canonical(folder, error);
+      const std::string resolved = error ? folder : canonical.string();
       EXPECT_EQ(std::count(real.begin(), real.end(), resolved), 0) << folder << " twice: " << list;
       real.push_back(resolved);
       from = end + 2;

@@ -2,6 +2,7 @@
 // embedded host gives for the same inlet samples, breakpoints and steps land
 // on the samples their times name, and info prints both externals' texts.
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,39 @@ TEST(MovraRender, FileInputEndsInZeros) {
   for (int n = 600; n < length; ++n) EXPECT_EQ(got[n], 0.0f) << n;  // +0 or -0
 }
 
+// Paths beyond ASCII, in UTF-8, for the bundle's folder, an input file and
+// the output (on Windows they pass through the wide command line and the
+// wide file functions): the same samples as the plain names give. The test
+// itself copies files to and from those names (libsndfile's sf_open reads a
+// Windows path in the ANSI code page).
+TEST(MovraRender, PathsBeyondAsciiWork) {
+  namespace fs = std::filesystem;
+  TempFolder dir;
+  const std::string folder = dir / "Gr\u00fc\u00dfe-\u97f3";
+  const std::string input = folder + "/Eingang-\u00df.wav";
+  const std::string output = folder + "/Ausgang-\u03a9.wav";
+  ASSERT_TRUE(fs::create_directory(fs::u8path(folder)));
+  fs::copy_file(fs::u8path(std::string(MOVRA_BUNDLES) + "/selvan~.mxo"),
+                fs::u8path(folder + "/selvan~.mxo"));
+  std::vector<float> amp(500);
+  for (std::size_t n = 0; n < amp.size(); ++n) amp[n] = float(n % 50) / 50.0f;
+  writeFloatWav(dir / "amp.wav", amp, 44100);
+  fs::copy_file(fs::u8path(dir / "amp.wav"), fs::u8path(input));
+  const std::vector<float> plain =
+      renderThroughCommand(dir, {"selvan~", "--samples", "500", "--in", "0=700", "--in", "1=1",
+                                 "--in", "3=@" + (dir / "amp.wav"), "--in", "4=1"});
+  const CommandResult r =
+      runMovra({"render", "selvan~", "--path", folder, "--samples", "500", "--in", "0=700", "--in",
+                "1=1", "--in", "3=@" + input, "--in", "4=1", "-o", output});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(fs::exists(fs::u8path(output)));
+  fs::copy_file(fs::u8path(output), fs::u8path(dir / "copy.wav"));
+  expectSameSamples(plain, readSamples(dir / "copy.wav"), "selvan~ through paths beyond ASCII");
+  const CommandResult info = runMovra({"info", folder + "/selvan~.mxo"});
+  EXPECT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("class: selvan~"), std::string::npos) << info.out;
+}
+
 TEST(MovraRender, BreakpointsAndStepsLandOnTheirSamples) {
   // The amplitude inlet 3 of selvan~ follows the breakpoints; a carrier at
   // 1000 Hz is almost never 0, so a value one sample off changes the output.
@@ -349,11 +383,34 @@ std::string expectedInfo(const std::string& cls, const std::string& bundle) {
   return s;
 }
 
+// The info text with the path of its bundle line checked and put as
+// `bundle` spells it. The line names the file as found; on Windows that is
+// the program's own spelling (a drive letter, backslashes), so there the
+// path must name the same file, elsewhere be the same text.
+std::string withBundleAs(const std::string& info, const std::string& bundle) {
+  const std::string lead = "\nbundle: ";
+  const std::size_t at = info.find(lead);
+  if (at == std::string::npos) return info;
+  const std::size_t from = at + lead.size();
+  const std::size_t end = info.find('\n', from);
+  const std::string reported = info.substr(from, end - from);
+#ifdef _WIN32
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(reported),
+                                          std::filesystem::u8path(bundle), error))
+      << reported << " is not " << bundle;
+#else
+  EXPECT_EQ(reported, bundle);
+#endif
+  return info.substr(0, from) + bundle + info.substr(end);
+}
+
 TEST(MovraInfo, PrintsTheTextsOfBothExternals) {
   for (const std::string cls : {"korvid~", "selvan~"}) {
     const CommandResult r = runMovra({"info", cls});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, expectedInfo(cls, std::string(MOVRA_BUNDLES) + "/" + cls + ".mxo"));
+    const std::string bundle = std::string(MOVRA_BUNDLES) + "/" + cls + ".mxo";
+    EXPECT_EQ(withBundleAs(r.out, bundle), expectedInfo(cls, bundle));
     EXPECT_EQ(r.err, "");
   }
 }
@@ -364,10 +421,10 @@ TEST(MovraInfo, PathFoldersComeFirstAndBundlePathsWork) {
   writeText(copy, readText(std::string(MOVRA_BUNDLES) + "/selvan~.mxo"));
   const CommandResult viaPath = runMovra({"info", "selvan~", "--path", dir.path()});
   ASSERT_EQ(viaPath.status, 0) << viaPath.err;
-  EXPECT_EQ(viaPath.out, expectedInfo("selvan~", copy));
+  EXPECT_EQ(withBundleAs(viaPath.out, copy), expectedInfo("selvan~", copy));
   const CommandResult direct = runMovra({"info", copy});
   ASSERT_EQ(direct.status, 0) << direct.err;
-  EXPECT_EQ(direct.out, expectedInfo("selvan~", copy));
+  EXPECT_EQ(withBundleAs(direct.out, copy), expectedInfo("selvan~", copy));
 }
 
 }  // namespace

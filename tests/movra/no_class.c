@@ -1,7 +1,7 @@
 /* A bundle whose main explains in a console line why it registers no class. */
 #include "host/host_api.h"
 
-__attribute__((visibility("default"))) int main(void) {
+MOVRA_EXPORT int main(void) {
   post("no_class~: class not registered: out of memory");
   return 1;
 }

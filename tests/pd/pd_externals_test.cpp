@@ -89,7 +89,10 @@ std::vector<Inlet> selvanInlets() {
   return {
       {0, "220", nullptr},
       {1, "1", nullptr},
-      {2, nullptr, [](int n) { return float(30.0 * std::sin(2.0 * M_PI * 5.0 * n / kRate)); }},
+      {2, nullptr,
+       [](int n) {
+         return float(30.0 * std::sin(2.0 * M_PI * 5.0 * n / kRate));
+       }},
       {3, "0.5", nullptr},
       {4, nullptr,
        [](int n) {
@@ -156,9 +159,9 @@ std::vector<Inlet> korvidInlets() {
 
 // Writes the file inputs into dir as <prefix>_in<K>.wav and returns the
 // movra options for every inlet.
-std::string prepareInputs(const std::vector<Inlet>& inlets, const std::string& prefix,
-                          const std::string& dir, int frames) {
-  std::string options;
+std::vector<std::string> prepareInputs(const std::vector<Inlet>& inlets, const std::string& prefix,
+                                       const std::string& dir, int frames) {
+  std::vector<std::string> options;
   for (const Inlet& inlet : inlets) {
     std::string source;
     if (inlet.signal) {
@@ -170,19 +173,27 @@ std::string prepareInputs(const std::vector<Inlet>& inlets, const std::string& p
     } else {
       source = inlet.value;
     }
-    options += " --in " + shellQuoted(std::to_string(inlet.index) + "=" + source);
+    options.push_back("--in");
+    options.push_back(std::to_string(inlet.index) + "=" + source);
   }
   return options;
 }
 
-Audio movraRender(const std::string& className, const std::string& options, int frames,
+Audio movraRender(const std::string& className, const std::vector<std::string>& options, int frames,
                   const std::string& dir, const std::string& name, int block = 64) {
   const std::string out = dir + "/" + name + ".wav";
-  const pdtest::CommandResult run = pdtest::runCommand(
-      shellQuoted(MOVRA_EXECUTABLE) + " render " + shellQuoted(className) + " -o " +
-          shellQuoted(out) + " --rate 44100 --block " + std::to_string(block) + " --samples " +
-          std::to_string(frames) + options,
-      dir);
+  std::vector<std::string> args{"render",
+                                className,
+                                "-o",
+                                "--rate",
+                                "44100",
+                                "--block",
+                                std::to_string(block),
+                                "--samples",
+                                std::to_string(frames)};
+  args.insert(args.begin() + 3, out);
+  args.insert(args.end(), options.begin(), options.end());
+  const pdtest::CommandResult run = pdtest::runProgram(MOVRA_EXECUTABLE, args, dir, 120);
   EXPECT_EQ(run.status, 0) << run.output;
   return pdtest::readAudio(out);
 }
@@ -226,7 +237,7 @@ TEST_P(PdRender, RecordingEqualsMovraRenderBitForBit) {
   const RenderCase& c = GetParam();
   const int frames = 44096;  // 689 blocks of 64, the length the patch records
   const std::string dir = freshDir(std::string("render_") + c.prefix);
-  const std::string options = prepareInputs(c.inlets(), c.prefix, dir, frames);
+  const std::vector<std::string> options = prepareInputs(c.inlets(), c.prefix, dir, frames);
 
   const pdtest::CommandResult run =
       pdtest::runPdBatch(std::string("render_") + c.prefix + ".pd", dir);
@@ -282,14 +293,16 @@ TEST_F(PdTest, InstancesComeAndGoWhileDspRuns) {
   expectCleanConsole(run, 2);
 
   // The constants of the patch's sig~ objects; other inlets hold 0.
-  const Audio selvan = movraRender(
-      "selvan~",
-      " --in 0=440 --in 1=1 --in 3=0.5 --in 4=1 --in 5=110 --in 6=1 --in 9=300 --in 10=1",
-      kGeneration, dir, "selvan_fresh");
-  const Audio korvid = movraRender("korvid~",
-                                   " --in 1=5000 --in 2=0.5 --in 3=330 --in 4=1 --in 5=2"
-                                   " --in 6=0.25 --in 7=2 --in 8=3 --in 9=5",
-                                   4 * kGeneration, dir, "korvid_whole");
+  const Audio selvan =
+      movraRender("selvan~",
+                  {"--in", "0=440", "--in", "1=1", "--in", "3=0.5", "--in", "4=1", "--in", "5=110",
+                   "--in", "6=1", "--in", "9=300", "--in", "10=1"},
+                  kGeneration, dir, "selvan_fresh");
+  const Audio korvid =
+      movraRender("korvid~",
+                  {"--in", "1=5000", "--in", "2=0.5", "--in", "3=330", "--in", "4=1", "--in", "5=2",
+                   "--in", "6=0.25", "--in", "7=2", "--in", "8=3", "--in", "9=5"},
+                  4 * kGeneration, dir, "korvid_whole");
   ASSERT_EQ(selvan.frames(), kGeneration);
   ASSERT_EQ(korvid.frames(), 4 * kGeneration);
 
@@ -422,7 +435,7 @@ TEST_F(PdTest, AVoiceInABlockSubpatchEqualsMovraRenderAtThatVectorLength) {
   for (const int block : {1, 8, 256, 2048}) {
     SCOPED_TRACE("block~ " + std::to_string(block));
     const std::string dir = freshDir("block_" + std::to_string(block));
-    const std::string options = prepareInputs(inlets, "blk", dir, kFrames);
+    const std::vector<std::string> options = prepareInputs(inlets, "blk", dir, kFrames);
     const std::string patch = dir + "/block.pd";
     std::FILE* f = std::fopen(patch.c_str(), "w");
     ASSERT_NE(f, nullptr) << patch;
@@ -471,6 +484,10 @@ TEST_F(PdTest, ABindingThatIsNotAliasSafeKeepsItsOutputsApartAndAnAliasSafeOneDo
 }
 
 // ---- private output vectors that cannot be allocated ----
+
+// Refusing pd's allocations needs a preloaded shim (LD_PRELOAD), which
+// Windows has no form of.
+#ifndef _WIN32
 
 // How many console lines end with `text`.
 int countLinesEndingWith(const std::string& console, const std::string& text) {
@@ -563,7 +580,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"resize_only", 0, 2, {kHeard, kHeard, kHeard, kSilent, kSilent}}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
+#endif  // _WIN32
+
 // ---- what the externals export and import ----
+
+// ELF's dynamic symbols; the Windows DLLs' export and import tables are
+// checked with objdump by tests/symbols.
+#ifndef _WIN32
 
 // Only the setup entry is exported. Pure Data's functions are imported by
 // their own names; the host interface's names that Pure Data lacks are not
@@ -603,5 +626,7 @@ TEST(PdExternalSymbols, ExportOnlyTheEntryAndImportPureDatasFunctionsByTheirName
     EXPECT_EQ(imports.find("movra"), std::string::npos) << e.path << ": " << undefined.output;
   }
 }
+
+#endif  // _WIN32
 
 }  // namespace

@@ -15,26 +15,40 @@ std::string freshDir(const std::string& name) {
 
 namespace {
 
-CommandResult runPd(const std::string& prefix, const std::string& pd, const std::string& path,
-                    const std::string& dir) {
-  const std::string command =
-      prefix + "timeout 45 " + shellQuoted(pd) +
-      " -nogui -nosound -batch -noprefs -r 44100 -path " + shellQuoted(PD_EXTERNAL_DIR) +
-      " -path " + shellQuoted(PD_TEST_EXTERNAL_DIR) + " -path " + shellQuoted(PD_TEST_VOICE_DIR) +
-      " -send " + shellQuoted("pdtest symbol " + dir) + " " + shellQuoted(path);
-  return runCommand(command, dir);
+// Batch mode without real-time priority (-nrt): run as root, pd would
+// otherwise spin its batch loop at real-time priority.
+std::vector<std::string> pdArguments(const std::string& path, const std::string& dir) {
+  return {"-nrt",
+          "-nogui",
+          "-nosound",
+          "-batch",
+          "-noprefs",
+          "-r",
+          "44100",
+          "-path",
+          PD_EXTERNAL_DIR,
+          "-path",
+          PD_TEST_EXTERNAL_DIR,
+          "-path",
+          PD_TEST_VOICE_DIR,
+          "-send",
+          "pdtest symbol " + dir,
+          path};
 }
 
 }  // namespace
 
 CommandResult runPdPatch(const std::string& path, const std::string& dir) {
-  return runPd("", PD_EXECUTABLE, path, dir);
+  return runProgram(PD_EXECUTABLE, pdArguments(path, dir), dir, 45);
 }
 
 CommandResult runPdBatchRefusing(const std::string& patch, const std::string& dir,
                                  const std::string& refusals) {
-  return runPd("MOVRA_REFUSE=" + shellQuoted(refusals) + " ", PD_REFUSING_EXECUTABLE,
-               std::string(PD_PATCH_DIR) + "/" + patch, dir);
+  std::string command = "MOVRA_REFUSE=" + shellQuoted(refusals) + " timeout 45 " +
+                        shellQuoted(PD_REFUSING_EXECUTABLE);
+  for (const std::string& a : pdArguments(std::string(PD_PATCH_DIR) + "/" + patch, dir))
+    command += " " + shellQuoted(a);
+  return runCommand(command, dir);
 }
 
 CommandResult runPdBatch(const std::string& patch, const std::string& dir) {

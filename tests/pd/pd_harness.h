@@ -14,6 +14,7 @@ using testsupport::Audio;
 using testsupport::CommandResult;
 using testsupport::readAudio;
 using testsupport::runCommand;
+using testsupport::runProgram;
 using testsupport::shellQuoted;
 using testsupport::writeFloatWav;
 

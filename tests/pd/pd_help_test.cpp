@@ -109,10 +109,10 @@ TEST_P(PdHelp, TheGuideListsEveryInletAsTheTableDoes) {
 
 // Opens `patch` where it lies, with no search path, turns DSP on and quits.
 pdtest::CommandResult openInPlace(const std::string& patch, const std::string& dir) {
-  return pdtest::runCommand(std::string("timeout 45 ") + shellQuoted(PD_EXECUTABLE) +
-                                " -nogui -nosound -batch -noprefs -send " +
-                                shellQuoted("pd dsp 1; pd quit") + " " + shellQuoted(patch),
-                            dir);
+  return pdtest::runProgram(
+      PD_EXECUTABLE,
+      {"-nrt", "-nogui", "-nosound", "-batch", "-noprefs", "-send", "pd dsp 1; pd quit", patch},
+      dir, 45);
 }
 
 // Opened where it lies, without a search path: Pure Data finds the external

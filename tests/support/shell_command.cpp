@@ -1,31 +1,8 @@
 #include "tests/support/shell_command.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace testsupport {
-
-std::string shellQuoted(const std::string& word) {
-  std::string q = "'";
-  for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-CommandResult runCommand(const std::string& commandLine, const std::string& dir) {
-  const std::string log = dir + "/command.log";
-  CommandResult result;
-  const int raw = std::system((commandLine + " >" + shellQuoted(log) + " 2>&1").c_str());
-  result.status = (raw != -1 && WIFEXITED(raw)) ? WEXITSTATUS(raw) : -1;
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  result.output = text.str();
-  return result;
-}
 
 std::string freshDir(const std::string& root, const std::string& name) {
   const std::filesystem::path dir = std::filesystem::path(root) / name;

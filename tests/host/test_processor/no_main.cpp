@@ -1,4 +1,6 @@
 // A shared object that loads but has no entry point.
-extern "C" __attribute__((visibility("default"))) int movra_not_an_entry_point() {
+#include "host/host_api.h"
+
+extern "C" MOVRA_EXPORT int movra_not_an_entry_point() {
   return 1;
 }

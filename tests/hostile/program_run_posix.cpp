@@ -1,5 +1,3 @@
-#include "tests/hostile/program_run.h"
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "tests/hostile/program_run.h"
 
 extern char** environ;
 
