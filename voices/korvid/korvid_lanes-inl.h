@@ -3,7 +3,7 @@
 // once over them; its one-lane form, the D1 instantiation, then compiles to
 // scalar instructions: a one-lane Highway vector keeps the semantics of its
 // other lanes, which on x86 costs moves and shuffles on every call of one
-// sample (8 .. 18 % of its time, measured). Included once per instruction
+// sample (8 to 28 % of its time, measured). Included once per instruction
 // set by korvid_kernels.cpp.
 
 // Per-target include guard: toggled once per target by foreach_target.h.
