@@ -6,10 +6,12 @@ README; NAME...dek.sha256, the archive's SHA-256 in hex; and the objects
 file NAME...dek.txt, one line "object<TAB>description" per help patch, the
 description from the patch's "DESCRIPTION" comment.
 
-    deken_package.py --version V --cpu CPU --readme FILE --output DIR FOLDER
+    deken_package.py --version V --cpu CPU [--os Linux|Windows] --readme FILE
+                     --output DIR FOLDER
 
-Every external must be an ELF file for CPU that uses Pd's 32-bit float API
-(class_new), which is what deken reads the architecture from.
+Every external must be an ELF file (Linux, *.pd_linux) or a PE file (Windows,
+*.dll) for CPU that uses Pd's 32-bit float API (class_new), which is what
+deken reads the architecture from.
 """
 import argparse
 import hashlib
@@ -22,6 +24,10 @@ import zipfile
 
 # ELF e_machine numbers and deken's names of the processors.
 CPUS = {3: "i386", 62: "amd64", 183: "arm64"}
+# The same for PE's machine field.
+PE_CPUS = {0x14C: "i386", 0x8664: "amd64", 0xAA64: "arm64"}
+# Each system's extension of Pd externals.
+EXTENSIONS = {"Linux": ".pd_linux", "Windows": ".dll"}
 NAME = "movra"
 
 
@@ -39,11 +45,25 @@ def elf_cpu(path):
     return CPUS.get(machine, f"machine {machine}")
 
 
+def pe_cpu(path):
+    with open(path, "rb") as f:
+        data = f.read(4096)
+    if data[:2] != b"MZ":
+        fail(f"{path} is not a PE file")
+    (at,) = struct.unpack("<I", data[0x3C:0x40])
+    if data[at : at + 4] != b"PE\0\0":
+        fail(f"{path} is not a PE file")
+    (machine,) = struct.unpack("<H", data[at + 4 : at + 6])
+    return PE_CPUS.get(machine, f"machine {machine:#x}")
+
+
 def float_size(path):
     data = open(path, "rb").read()
-    if b"\0class_new64\0" in data:
+    # An ELF string table puts a 0 before a name; a PE import's name follows
+    # its 2-byte hint.
+    if re.search(rb"(?<![A-Za-z0-9_])class_new64\0", data):
         return 64
-    if b"\0class_new\0" in data:
+    if re.search(rb"(?<![A-Za-z0-9_])class_new\0", data):
         return 32
     fail(f"{path} calls neither class_new nor class_new64: not a Pd external")
 
@@ -64,26 +84,29 @@ def main():
     p = argparse.ArgumentParser()
     p.add_argument("--version", required=True)
     p.add_argument("--cpu", required=True, choices=sorted(CPUS.values()))
+    p.add_argument("--os", default="Linux", choices=sorted(EXTENSIONS))
     p.add_argument("--readme", required=True)
     p.add_argument("--output", required=True)
     p.add_argument("folder")
     a = p.parse_args()
 
-    externals = sorted(f for f in os.listdir(a.folder) if f.endswith(".pd_linux"))
+    suffix = EXTENSIONS[a.os]
+    externals = sorted(f for f in os.listdir(a.folder) if f.endswith(suffix))
     if not externals:
-        fail(f"no externals (*.pd_linux) in {a.folder}")
+        fail(f"no externals (*{suffix}) in {a.folder}")
     files = []
     for ext in externals:
         path = os.path.join(a.folder, ext)
-        cpu, size = elf_cpu(path), float_size(path)
+        cpu = pe_cpu(path) if a.os == "Windows" else elf_cpu(path)
+        size = float_size(path)
         if (cpu, size) != (a.cpu, 32):
             fail(f"{path} is for {cpu} with {size}-bit floats, not {a.cpu} with 32")
-        help_patch = ext[: -len(".pd_linux")] + "-help.pd"
+        help_patch = ext[: -len(suffix)] + "-help.pd"
         if not os.path.exists(os.path.join(a.folder, help_patch)):
             fail(f"{ext} has no help patch {help_patch} beside it")
         files += [ext, help_patch]
 
-    base = f"{NAME}[v{a.version}](Linux-{a.cpu}-32).dek"
+    base = f"{NAME}[v{a.version}]({a.os}-{a.cpu}-32).dek"
     os.makedirs(a.output, exist_ok=True)
     dek = os.path.join(a.output, base)
     # Every entry dated from SOURCE_DATE_EPOCH, so one tree gives one archive.
@@ -97,14 +120,14 @@ def main():
         for src, name in entries:
             info = zipfile.ZipInfo(f"{NAME}/{name}", stamp[:6])
             info.compress_type = zipfile.ZIP_DEFLATED
-            info.external_attr = (0o100755 if name.endswith(".pd_linux") else 0o100644) << 16
+            info.external_attr = (0o100755 if name.endswith(suffix) else 0o100644) << 16
             z.writestr(info, open(src, "rb").read())
     digest = hashlib.sha256(open(dek, "rb").read()).hexdigest()
     with open(dek + ".sha256", "w") as f:
         f.write(digest)
     with open(dek + ".txt", "w") as f:
         for ext in externals:
-            obj = ext[: -len(".pd_linux")]
+            obj = ext[: -len(suffix)]
             f.write(f"{obj}\t{description(os.path.join(a.folder, obj + '-help.pd'))}\n")
     print(dek)
 

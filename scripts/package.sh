@@ -3,9 +3,10 @@
 #   movra_V_ARCH.deb, pd-movra_V_ARCH.deb, movra-lv2_V_ARCH.deb,
 #   movra-supercollider_V_ARCH.deb   from debian/ with dpkg-buildpackage,
 #                                    checked with lintian (lintian.txt)
-#   movra[vV](Linux-CPU-32).dek      deken packages of the Pd externals for
-#   + .dek.sha256, .dek.txt          amd64, arm64 and i386, from the default,
-#                                    aarch64 and i386 builds
+#   movra[vV](OS-CPU-32).dek         deken packages of the Pd externals for
+#   + .dek.sha256, .dek.txt          Linux amd64, arm64 and i386, from the
+#                                    default, aarch64 and i386 builds, and
+#                                    Windows amd64, from the mingw64 build
 # V is the one version, from project(movra VERSION ...) in CMakeLists.txt.
 # MOVRA_PACKAGES=deb or =dek builds only one kind.
 set -euo pipefail
@@ -68,14 +69,17 @@ build_debs() {
 
 # The deken packages: the externals, help patches and README of each build.
 build_deks() {
-  local preset dir cpu
+  local preset dir cpu os
   rm -f "$out"/*.dek "$out"/*.dek.*
-  for spec in default:build/pd:amd64 aarch64:build/aarch64/pd:arm64 i386:build/i386/pd:i386; do
-    IFS=: read -r preset dir cpu <<<"$spec"
-    echo "== deken package $version Linux-$cpu (preset $preset)"
+  for spec in default:build/pd:amd64:Linux aarch64:build/aarch64/pd:arm64:Linux \
+    i386:build/i386/pd:i386:Linux mingw64:build/mingw64/pd:amd64:Windows; do
+    IFS=: read -r preset dir cpu os <<<"$spec"
+    echo "== deken package $version $os-$cpu (preset $preset)"
+    # The Windows build's libraries and Pd, from Debian's sources.
+    [[ $preset == mingw64 ]] && MOVRA_JOBS=$jobs bash scripts/windows_deps.sh --build-folder build/mingw64
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs" --target movra_voices_pd >/dev/null
-    python3 scripts/deken_package.py --version "$version" --cpu "$cpu" \
+    python3 scripts/deken_package.py --version "$version" --cpu "$cpu" --os "$os" \
       --readme bridges/pd/deken/README.txt --output "$out" "$dir"
   done
 }

@@ -44,15 +44,16 @@ if [[ "$mode" == "--test" ]]; then
     lilv-utils sordi serdi ardour    # LV2: lv2bench, validation, the headless DAW test
     qemu-user-static                 # the voices' forms on older x86 processor models
   )
-  # The Windows build (preset mingw64): the posix-thread mingw-w64
-  # compilers, wine to run its tests, and what scripts/windows_deps.sh needs
-  # to build the Windows libraries and Pd from Debian's sources.
+fi
+if [[ "$mode" == "--test" || "$mode" == "--package" ]]; then
+  # The Windows build (preset mingw64, and its deken package): the
+  # posix-thread mingw-w64 compilers, wine to run its programs, and what
+  # scripts/windows_deps.sh needs to build the Windows libraries and Pd from
+  # Debian's sources.
   packages+=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine wine64
     dpkg-dev make autoconf automake libtool meson
   )
-fi
-if [[ "$mode" == "--test" || "$mode" == "--package" ]]; then
   # The cross builds (presets aarch64 and i386): compilers, qemu-user for the
   # aarch64 tests, and each target's libraries through multiarch, among them
   # those its pd needs (the pd itself is unpacked below).

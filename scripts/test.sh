@@ -72,14 +72,7 @@ MOVRA_JOBS=$jobs bash scripts/package.sh
 bash tests/packaging/run.sh
 
 echo "== configuration: mingw64"
-bash scripts/windows_deps.sh
-# A build folder configured against an older build of the libraries starts
-# afresh (that build is gone).
-deps=$(bash scripts/windows_deps.sh --print-prefix)
-if [[ -f build/mingw64/CMakeCache.txt ]] &&
-  ! grep -qxF "MOVRA_MINGW64_DEPS:PATH=$deps" build/mingw64/CMakeCache.txt; then
-  rm -rf build/mingw64
-fi
+bash scripts/windows_deps.sh --build-folder build/mingw64
 cmake --preset mingw64 >/dev/null
 cmake --build --preset mingw64 -j "$jobs"
 ctest --preset mingw64 -j "$jobs"

@@ -3,14 +3,17 @@
 # needs from Debian's own source packages, with Debian's mingw-w64 compilers
 # (the posix-thread ones: std::thread and std::mutex need them):
 #   Pure Data (pd.com, pd.dll and m_pd.h: the Pd tests' host), serd, sord and
-#   lilv (the LV2 tests' host), the LV2 headers, libsndfile with its FLAC,
+#   lilv (the LV2 tests' host), the LV2 headers and LV2's own bundles
+#   (core.lv2, atom.lv2, ...), libsndfile with its FLAC,
 #   Ogg Vorbis and Opus codecs (no MP3), Highway, GoogleTest, Google
 #   Benchmark and CLI11, all as static libraries.
 # They go into <cache>/<key>, where the key is a digest of the source
 # packages' Debian versions, the compiler's version and this script, so they
 # are rebuilt only when one of those changes; <cache>/current points at the
 # build in use (cmake/toolchains/x86_64-w64-mingw32.cmake reads it;
-# --print-prefix prints where it points).
+# --print-prefix prints where it points). With --build-folder DIR, a build
+# folder configured against another build of them (one that is gone) is
+# removed, to be configured afresh.
 #   <cache>  MOVRA_MINGW64_CACHE, default /var/cache/movra-mingw64 (it
 #            outlives build/), or ~/.cache/movra-mingw64 for a user who
 #            cannot write there
@@ -36,6 +39,20 @@ if [[ ${1:-} == --print-prefix ]]; then
   readlink -f "$cache/current" || true
   exit 0
 fi
+build_folder=""
+if [[ ${1:-} == --build-folder ]]; then
+  build_folder=$(realpath -m "${2:?--build-folder needs a folder}")
+fi
+# Run at the end: the build folder against the libraries now current.
+check_build_folder() {
+  local deps
+  deps=$(readlink -f "$cache/current")
+  if [[ -n $build_folder && -f $build_folder/CMakeCache.txt ]] &&
+    ! grep -qxF "MOVRA_MINGW64_DEPS:PATH=$deps" "$build_folder/CMakeCache.txt"; then
+    echo "windows_deps: $build_folder was configured against other libraries: removed"
+    rm -rf "$build_folder"
+  fi
+}
 
 sudo=""
 (($(id -u) != 0)) && sudo="sudo"
@@ -97,6 +114,7 @@ prefix=$cache/$key
 if [[ -f $prefix/.complete ]]; then
   ln -sfn "$key" "$cache/current"
   echo "windows_deps: up to date in $prefix"
+  check_build_folder
   exit 0
 fi
 
@@ -145,7 +163,7 @@ cmake_build() { # <source dir> <cmake options...>
 upstream() { local v=${1#*_}; v=${v#*:}; echo "${v%-*}"; }
 step() { echo "windows_deps: $1 ($((SECONDS - start)) s)"; }
 
-step "headers: LV2 (and its specifications' bundles, for lilv), CLI11"
+step "headers: LV2 (and LV2's own bundles, for lilv), CLI11"
 src=$(srcdir lv2)
 for d in "$src"/lv2/*/; do
   name=$(basename "$d")
@@ -268,4 +286,5 @@ ln -sfn "$key" "$cache/current"
 rm -rf "$work"
 # Builds for versions no longer served are of no more use.
 find "$cache" -mindepth 1 -maxdepth 1 -type d ! -name "$key" -exec rm -rf {} +
+check_build_folder
 step "done: $prefix"

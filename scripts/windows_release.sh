@@ -5,7 +5,8 @@
 #                                              movra/bundles/ (movra finds them beside bin/)
 #   movra.lv2-<version>-windows-x86_64.zip    the LV2 bundle: its DLL and Turtle
 #   movra[v<version>](Windows-amd64-32).dek    the Pd externals and their help patches,
-#                                              a deken package (a zip), with its SHA-256
+#                                              the deken package scripts/package.sh makes
+#                                              (with its .sha256 and .txt)
 # Usage: scripts/windows_release.sh [build folder, default build/mingw64]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 out=$build/release
 stage=$out/stage
 rm -rf "$out"
-mkdir -p "$stage/movra/bin" "$stage/movra/bundles" "$stage/lv2" "$stage/pd/movra"
+mkdir -p "$stage/movra/bin" "$stage/movra/bundles" "$stage/lv2"
 
 zip_of() { # <archive> <folder in stage>: the folder, archived with its name
   (cd "$stage/$(dirname "$2")" && cmake -E tar cf "$1" --format=zip "$(basename "$2")")
@@ -30,10 +31,8 @@ if [[ -d $build/lv2/movra.lv2 ]]; then
   zip_of "$out/movra.lv2-$version-windows-x86_64.zip" lv2/movra.lv2
 fi
 
-cp "$build"/pd/*.dll "$build"/pd/*-help.pd "$stage/pd/movra/"
-dek="movra[v$version](Windows-amd64-32).dek"
-zip_of "$out/$dek" pd/movra
-(cd "$out" && sha256sum "$dek" >"$dek.sha256")
+python3 scripts/deken_package.py --version "$version" --cpu amd64 --os Windows \
+  --readme bridges/pd/deken/README.txt --output "$out" "$build/pd" >/dev/null
 
 rm -rf "$stage"
 ls -1 "$out"

@@ -8,16 +8,16 @@
 LilvHost::LilvHost() : world_(lilv_world_new()) {
   map_.handle = this;
   map_.map = mapUri;
-  // Only the build's bundles (the product's and the test voices') and the
-  // LV2 specifications' bundles: an installed copy in ~/.lv2 must not stand
-  // in for the one under test.
+  // Only the build's bundles (the product's and the test voices') and LV2's
+  // own (core.lv2, atom.lv2, ...): an installed copy in ~/.lv2 must not
+  // stand in for the one under test.
 #ifdef _WIN32
   const std::string separator = ";";
 #else
   const std::string separator = ":";
 #endif
   const std::string path = std::string(MOVRA_LV2_DIR) + separator + MOVRA_TEST_VOICE_LV2_DIR +
-                           separator + MOVRA_LV2_SPECIFICATIONS;
+                           separator + MOVRA_LV2_OWN_BUNDLES;
   LilvNode* value = lilv_new_string(world_, path.c_str());
   lilv_world_set_option(world_, LILV_OPTION_LV2_PATH, value);
   lilv_node_free(value);

@@ -268,17 +268,19 @@ dek_sound() {
   done
 }
 dek_layout() {
-  local cpu dek names
-  for cpu in amd64 arm64 i386; do
-    dek="$packages/movra[v$version](Linux-$cpu-32).dek"
+  local system dek names extension
+  for system in Linux-amd64 Linux-arm64 Linux-i386 Windows-amd64; do
+    dek="$packages/movra[v$version]($system-32).dek"
+    extension=pd_linux
+    [[ $system == Windows-* ]] && extension=dll
     [[ -f $dek ]] || { echo "no $dek"; return 1; }
     [[ $(sha256sum "$dek" | cut -d' ' -f1) == "$(cat "$dek.sha256")" ]] || {
       echo "$dek.sha256 does not match"
       return 1
     }
     names=$(python3 -c 'import sys, zipfile; print(" ".join(sorted(zipfile.ZipFile(sys.argv[1]).namelist())))' "$dek")
-    echo "$cpu: $names"
-    [[ $names == "movra/ movra/README.txt movra/korvid~-help.pd movra/korvid~.pd_linux movra/selvan~-help.pd movra/selvan~.pd_linux" ]] ||
+    echo "$system: $names"
+    [[ $names == "movra/ movra/README.txt movra/korvid~-help.pd movra/korvid~.$extension movra/selvan~-help.pd movra/selvan~.$extension" ]] ||
       return 1
     cut -f1 "$dek.txt" | tr '\n' ' ' | grep -qx "korvid~ selvan~ " || {
       echo "$dek.txt:"
@@ -287,7 +289,7 @@ dek_layout() {
     }
   done
 }
-check "deken packages for amd64, arm64 and i386: checksum, objects file, layout" dek_layout
+check "deken packages for Linux amd64, arm64 and i386 and Windows amd64: checksum, objects file, layout" dek_layout
 check "the x86-64 deken package loads and sounds from a fresh Pd user folder" dek_sound
 
 unmount
